@@ -1,0 +1,116 @@
+// The main window: its construction from the design, start-up, stray clicks and closing.
+#include "application.h"
+#include "form1_layout.h"
+#include "main.h"
+#include "picture_reader.h"
+#include "sysutils.h"
+
+#include <QFile>
+#include <QMenuBar>
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+QImage BuiltInPicture(const QString& resource)
+{
+    QFile file(resource);
+    if (!file.open(QIODevice::ReadOnly)) return QImage();
+    return pictures::DecodeBitmap(file.readAll());
+}
+
+}  // namespace
+
+TForm1::TForm1() : tk::TForm(tk::TBorderStyle::None, true) {}
+
+void TForm1::Construct()
+{
+    setObjectName(QStringLiteral("Form1"));
+    SetCaption(QString::fromUtf8(layout::kForm1.caption));
+    SetColor(layout::kForm1.color);
+    SetFormFont(layout::DesignFont(layout::TFontKind::Window));
+    move(layout::kForm1.left, layout::kForm1.top);
+    resize(layout::kForm1.width, layout::kForm1.height + (MainMenu() ? MainMenu()->Bar()->height() : 0));
+    CreateComponents();
+    CreateMenu();
+    OnClick = [this] { FormClick(); };
+    OnDestroy = [this] { FormDestroy(); };
+    OnCreate = [this] { FormCreate(); };
+    tk::TForm::Construct();
+}
+
+void TForm1::CreateComponents()
+{
+    for (const layout::TControlDesign& design : layout::kForm1Controls) {
+        QWidget* parent = design.parent ? static_cast<QWidget*>(this->*design.parent) : Surface();
+        const QString text = QString::fromUtf8(design.text);
+        std::visit(
+            [&](auto member) {
+                using Control = std::remove_pointer_t<std::remove_reference_t<decltype(this->*member)>>;
+                auto* control = new Control(parent);
+                this->*member = control;
+                control->SetBounds(design.left, design.top, design.width, design.height);
+                if constexpr (std::is_same_v<Control, TPanel>) {
+                    if (design.color.isValid()) control->SetColor(design.color);
+                } else if constexpr (std::is_same_v<Control, TLabel>) {
+                    control->SetFont(layout::DesignFont(design.font));
+                    control->SetFontColor(design.color);
+                    control->SetCaption(text);
+                } else if constexpr (std::is_same_v<Control, TEdit>) {
+                    control->setFont(layout::DesignFont(design.font));
+                    control->SetFontColor(design.color);
+                    control->SetText(text);
+                } else if constexpr (std::is_same_v<Control, TButton>) {
+                    control->SetCaption(text);
+                }
+                control->SetVisible(design.visible);
+            },
+            design.member);
+    }
+    Image1->AutoSize = true;
+    Image1->SetBitmap(BuiltInPicture(QStringLiteral(":/pictures/board.bmp")));
+    Panel1->OnClick = [this] { Panel1Click(); };
+    Button1->OnClick = [this] { Button1Click(); };
+    // Tab order inside the size panel: the edit box, then the button.
+    setTabOrder(Edit1, Button1);
+    OpenDlg.Filter = QString::fromUtf8(layout::kOpenDlgFilter);
+}
+
+void TForm1::CreateMenu()
+{
+    tk::TMainMenu* menu = MainMenu();
+    for (const layout::TMenuDesign& bar : layout::kForm1Menu) {
+        TMenuItem* top = menu->AddMenu(QString(), QString::fromUtf8(bar.caption));
+        this->*bar.member = top;
+        for (const layout::TMenuItemDesign& design : bar.items) {
+            TMenuItem* item = menu->AddItem(top, QString::fromUtf8(design.name), QString::fromUtf8(design.caption),
+                                            QKeySequence(QString::fromLatin1(design.shortcut)), design.checkable);
+            this->*design.member = item;
+            if (design.handler) item->OnClick = [this, handler = design.handler] { (this->*handler)(); };
+        }
+    }
+}
+
+void TForm1::FormCreate()
+{
+    Image1->SetLeft(10);
+    Image1->SetTop(10);
+    TileSize = 50;
+    CreateTiles();
+    BuildBoard();
+    Image1->SetWidth(ColCount * TileSize);
+    Image1->SetHeight(RowCount * TileSize);
+    SetWidth(Panel1->Width() + 10);
+    SetHeight(Panel1->Height() + 30);
+    CentreOnScreen();
+}
+
+void TForm1::CentreOnScreen() { SetLeft((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2); }
+
+void TForm1::FormClick() { MessageBeep(0); }
+
+void TForm1::Panel1Click() { MessageBeep(0); }
+
+void TForm1::Exit_BtnClick() { Close(); }
+
+void TForm1::FormDestroy() { Close(); }

@@ -1,0 +1,194 @@
+// Playing: the start command, the shuffle, the player's click and the completion.
+#include "application.h"
+#include "main.h"
+#include "sysutils.h"
+
+#include <chrono>
+
+TBoardGuard BoardGuard;
+
+const QString CompletionMessage = QStringLiteral(
+    "축하합니다.\r"
+    "다 푸셨군요.\r"
+    "계속하시겠습니까..??\r"
+    "No를 선택하시면 종료합니다");
+
+// ---------------------------------------------------------------- the guard
+
+TBoardGuard::Scope::Scope(TActivity activity) : previous_(BoardGuard.current_) { BoardGuard.current_ = activity; }
+
+TBoardGuard::Scope::~Scope() { BoardGuard.current_ = previous_; }
+
+bool TBoardGuard::RefuseWhileBusy()
+{
+    if (!Busy()) return false;
+    MessageBeep(0);
+    return true;
+}
+
+TMyImg* TBoardGuard::NextClick()
+{
+    if (clicks_.empty() || tk::Application->Terminated()) {
+        clicks_.clear();
+        return nullptr;
+    }
+    TMyImg* tile = clicks_.front();
+    clicks_.pop_front();
+    return tile;
+}
+
+void TBoardGuard::Reset()
+{
+    current_ = TActivity::Idle;
+    clicks_.clear();
+}
+
+// ---------------------------------------------------------------- randomness
+
+void TShuffleRandom::Seed()
+{
+    engine_.seed(std::uint32_t(std::chrono::high_resolution_clock::now().time_since_epoch().count()));
+}
+
+int TShuffleRandom::Draw() { return std::uniform_int_distribution<int>(0, 3)(engine_); }
+
+namespace {
+TShuffleRandom clockRandom;
+TShuffleRandom* shuffleRandom = &clockRandom;
+}  // namespace
+
+void SetShuffleRandom(TShuffleRandom* random) { shuffleRandom = random ? random : &clockRandom; }
+
+// ---------------------------------------------------------------- start and shuffle
+
+void EnableTiles()
+{
+    for (int r = 1; r <= GridRows(); ++r)
+        for (int c = 1; c <= GridColumns(); ++c) TileGrid[r][c]->SetEnabled(true);
+}
+
+void Shuffle()
+{
+    TBoardGuard::Scope shuffling(TActivity::Shuffling);
+    EnableTiles();
+    int blankRow = RowCount, blankColumn = ColCount;
+    std::uint8_t previous = 0;
+    std::int32_t moves = 0;
+    shuffleRandom->Seed();
+    // A board of one cell, or one beyond the tile grid, has no move to make.
+    if (BlankValue() < 2 || RowCount > kGridSide || ColCount > kGridSide) return;
+    while (moves < ShuffleMoves && !tk::Application->Terminated()) {
+        std::uint8_t d;
+        // Never straight back the way the blank came; 0 at the start also rules out 2.
+        do {
+            d = std::uint8_t(shuffleRandom->Draw() + 1);
+        } while (std::abs(int(previous) - int(d)) == 2);
+        previous = d;
+        int candidateRow, candidateColumn;
+        Neighbour(blankRow, blankColumn, d, candidateRow, candidateColumn);
+        const std::uint8_t m = MoveDirection(std::uint8_t(candidateRow), std::uint8_t(candidateColumn));
+        if (m == board::DirNone) continue;
+        blankRow = candidateRow;
+        blankColumn = candidateColumn;
+        SlideTile(std::uint8_t(candidateRow), std::uint8_t(candidateColumn), m, 0);
+        tk::Application->ProcessMessages();
+        SwapBoardCells(std::uint8_t(candidateRow), std::uint8_t(candidateColumn), m);
+        ++moves;
+    }
+}
+
+void VanishCornerTile()
+{
+    TMyImg* corner = CornerTile();
+    if (!corner) return;
+    corner->SetStretch(true);
+    corner->SetWidth(TileSize);
+    corner->SetHeight(TileSize);
+    tk::TAnimationPacer pacer;
+    for (int i = 0; i < TileSize / 2 && !tk::Application->Terminated(); ++i) {
+        corner->SetBounds(corner->Left() + 1, corner->Top() + 1, corner->Width() - 2, corner->Height() - 2);
+        pacer.Step();
+        Sleep(0);
+    }
+    corner->SetStretch(false);
+}
+
+void TForm1::StartClick()
+{
+    if (BoardGuard.RefuseWhileBusy()) return;
+    if (BlankValue() < 2) {
+        MessageBeep(0);
+        return;
+    }
+    TBoardGuard::Scope starting(TActivity::Shuffling);
+    // A fresh game always begins from the home order, whatever the board shows now.
+    RestoreHomeOrder();
+    VanishCornerTile();
+    TMyImg* corner = CornerTile();
+    save_Img->SetPicture(corner->Picture());
+    corner->SetPicture(Blank_Image->Picture());
+    corner->SetLeft((ColCount - 1) * TileSize + 5);
+    corner->SetTop((RowCount - 1) * TileSize + 5);
+    corner->SetHeight(TileSize);
+    corner->SetWidth(TileSize);
+    Shuffle();
+    EnableTiles();
+}
+
+// ---------------------------------------------------------------- the player's click
+
+namespace {
+
+tk::TModalResult CheckSolved()
+{
+    if (!BoardSolved()) return tk::mrNone;
+    BoardGuard.DropQueuedClicks();
+    if (TMyImg* corner = CornerTile()) corner->SetPicture(Form1->save_Img->Picture());
+    return tk::ConfirmYesNo(CompletionMessage);
+}
+
+}  // namespace
+
+void TMyImg::TileClick()
+{
+    switch (BoardGuard.Current()) {
+    case TActivity::PlayerSlide:
+        // Clicks during the player's own slide wait their turn.
+        BoardGuard.QueueClick(this);
+        return;
+    case TActivity::Shuffling:
+    case TActivity::Building:
+        MessageBeep(0);
+        return;
+    case TActivity::Idle:
+        break;
+    }
+    BoardGuard.QueueClick(this);
+    while (TMyImg* tile = BoardGuard.NextClick()) tile->HandleClick();
+}
+
+void TMyImg::HandleClick()
+{
+    const std::uint8_t d = MoveDirection(Row, Col);
+    if (d >= board::DirUp && d <= board::DirLeft) {
+        TBoardGuard::Scope sliding(TActivity::PlayerSlide);
+        SlideTile(Row, Col, d, 0);
+        SwapBoardCells(Row, Col, d);
+    } else {
+        MessageBeep(0);
+    }
+    switch (CheckSolved()) {
+    case tk::mrYes:
+        ShuffleMoves += 3;
+        if (TMyImg* corner = CornerTile()) corner->SetPicture(Form1->Blank_Image->Picture());
+        Shuffle();
+        MessageBeep(0);
+        break;
+    case tk::mrNo:
+        MessageBeep(0);
+        Form1->FormDestroy();
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,158 @@
+// The game's unit: the main window, the tiles and the routines over the board.
+#pragma once
+
+#include "board.h"
+#include "controls.h"
+#include "dialogs.h"
+#include "form.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <random>
+
+using tk::TButton;
+using tk::TEdit;
+using tk::TImage;
+using tk::TLabel;
+using tk::TMenuItem;
+using tk::TPanel;
+
+// A tile: a picture control that knows its fixed place in the grid.
+class TMyImg : public TImage {
+public:
+    explicit TMyImg(QWidget* parent = nullptr) : TImage(parent) {}
+    std::uint8_t Col = 0;
+    std::uint8_t Row = 0;
+    // The player's move: slide into the blank when it is next to it, otherwise beep;
+    // then the completion check.
+    void TileClick();
+
+private:
+    void HandleClick();
+};
+
+class TForm1 : public tk::TForm {
+public:
+    TForm1();
+    void Construct() override;
+
+    TPanel* Panel1 = nullptr;
+    TImage* Blank_Image = nullptr;
+    tk::TOpenDialog OpenDlg;
+    TMenuItem* N1 = nullptr;
+    TMenuItem* Re_Game = nullptr;
+    TMenuItem* N3 = nullptr;
+    TMenuItem* GameOver = nullptr;
+    TMenuItem* New_Game = nullptr;
+    TMenuItem* N6 = nullptr;
+    TMenuItem* Change_Image = nullptr;
+    TMenuItem* Cell = nullptr;
+    TImage* Image1 = nullptr;
+    TMenuItem* N2 = nullptr;
+    TImage* save_Img = nullptr;
+    TPanel* Panel2 = nullptr;
+    TLabel* Label1 = nullptr;
+    TLabel* Label2 = nullptr;
+    TEdit* Edit1 = nullptr;
+    TLabel* war10 = nullptr;
+    TButton* Button1 = nullptr;
+    TLabel* war_Small_Large = nullptr;
+    TLabel* Max_War = nullptr;
+
+    void FormCreate();
+    void Exit_BtnClick();
+    void StartClick();
+    void ReStartClick();
+    void Panel1Click();
+    void FormClick();
+    void FormDestroy();
+    void Change_ImgClick();
+    void CellClick();
+    void N2Click();
+    void Button1Click();
+    void BuildBoard();
+
+private:
+    void CreateComponents();
+    void CreateMenu();
+    void CentreOnScreen();
+};
+
+extern TForm1* Form1;
+
+constexpr int kGridSide = 30;
+extern TMyImg* TileGrid[kGridSide + 1][kGridSide + 1];
+extern std::unique_ptr<TMyImg> SpareImage;
+extern std::int32_t ShuffleMoves;
+
+void CreateTiles();
+void SlideTile(std::uint8_t row, std::uint8_t column, std::uint8_t direction, std::uint8_t delay);
+void Shuffle();
+void EnableTiles();
+void VanishCornerTile();
+
+// The tile of the bottom-right cell, or none on an empty board.
+TMyImg* CornerTile();
+// The number of rows and columns of the current board that have tiles.
+int GridRows();
+int GridColumns();
+// Cuts the piece of cell (row, column) of the source picture into a tile.
+void CutPiece(TMyImg* tile, int row, int column);
+// Every tile of the current board cut again and the board in home order.
+void RestoreHomeOrder();
+// Keeps the corner piece of the cut just made, for the completion to bring back.
+void KeepCornerPiece();
+// Tiles outside the current board take no part in it and are hidden.
+void HideTilesOutsideBoard();
+
+// What the board is busy with. Animations and board builds let the toolkit handle input
+// in the middle of their work; this one guard decides what such input may do.
+enum class TActivity { Idle, PlayerSlide, Shuffling, Building };
+
+class TBoardGuard {
+public:
+    class Scope {
+    public:
+        explicit Scope(TActivity activity);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        TActivity previous_;
+    };
+
+    TActivity Current() const { return current_; }
+    bool Busy() const { return current_ != TActivity::Idle; }
+    // Commands that change the board are refused with a beep while the board is busy.
+    bool RefuseWhileBusy();
+    void QueueClick(TMyImg* tile) { clicks_.push_back(tile); }
+    TMyImg* NextClick();
+    void DropQueuedClicks() { clicks_.clear(); }
+    // Forget everything; a new main window starts with an idle board.
+    void Reset();
+
+private:
+    TActivity current_ = TActivity::Idle;
+    std::deque<TMyImg*> clicks_;
+};
+
+extern TBoardGuard BoardGuard;
+
+// The shuffle's random source. The game seeds it from the clock at every shuffle;
+// tests install their own to fix the seed or script the draws.
+class TShuffleRandom {
+public:
+    virtual ~TShuffleRandom() = default;
+    virtual void Seed();
+    // Uniform from 0 to 3.
+    virtual int Draw();
+
+protected:
+    std::mt19937 engine_;
+};
+void SetShuffleRandom(TShuffleRandom* random);
+
+// The completion question, lines separated by carriage returns.
+extern const QString CompletionMessage;

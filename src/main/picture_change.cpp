@@ -1,0 +1,72 @@
+// Another picture for the puzzle, and the whole picture shown beside the board.
+#include "main.h"
+#include "picture_reader.h"
+#include "sysutils.h"
+
+#include <vector>
+
+namespace {
+
+const char* const kTooManyPieces = "조각의 수가 너무 많습니다.";
+
+// The new picture, read completely and checked before anything of the board changes.
+QImage ReadNewPicture(const QString& fileName)
+{
+    pictures::Picture picture = pictures::LoadPictureFile(fileName);
+    // Only a bitmap can be cut into tiles; an icon or a metafile is refused before it
+    // replaces the picture.
+    if (picture.kind != pictures::PictureKind::Bitmap)
+        throw tk::Exception(QStringLiteral("Can only modify an image if it contains a bitmap"));
+    if (!BoardFits(picture.width / TileSize, picture.height / TileSize))
+        throw tk::Exception(QString::fromUtf8(kTooManyPieces));
+    return picture.image;
+}
+
+}  // namespace
+
+void TForm1::Change_ImgClick()
+{
+    if (BoardGuard.RefuseWhileBusy()) return;
+    if (!OpenDlg.Execute()) return;
+    std::vector<TMyImg*> hidden;
+    for (int r = 1; r <= GridRows(); ++r) {
+        for (int c = 1; c <= GridColumns(); ++c) {
+            TMyImg* tile = TileGrid[r][c];
+            if (tile->Visible()) hidden.push_back(tile);
+            tile->SetVisible(false);
+        }
+    }
+    QImage picture;
+    try {
+        picture = ReadNewPicture(OpenDlg.FileName);
+    } catch (...) {
+        // A file that cannot be used leaves the board as it was, a game in progress included.
+        for (TMyImg* tile : hidden) tile->SetVisible(true);
+        throw;
+    }
+    Image1->SetBitmap(picture);
+    ColCount = std::uint8_t(Image1->Width() / TileSize);
+    RowCount = std::uint8_t(Image1->Height() / TileSize);
+    Image1->SetWidth(ColCount * TileSize);
+    Image1->SetHeight(RowCount * TileSize);
+    Panel1->SetWidth(TileSize * ColCount + 10);
+    Panel1->SetHeight(TileSize * RowCount + 10);
+    SetWidth(Panel1->Width() + 18);
+    CentreOnScreen();
+    N2Click();
+    BuildBoard();
+}
+
+void TForm1::N2Click()
+{
+    N2->SetChecked(!N2->Checked());
+    if (N2->Checked()) {
+        SetWidth(Width() + Image1->Width() + 10);
+        CentreOnScreen();
+        Image1->SetLeft(Panel1->Left() + Panel1->Width() + 5);
+    } else {
+        SetWidth(Panel1->Width() + 10);
+        CentreOnScreen();
+        Image1->SetLeft(10);
+    }
+}

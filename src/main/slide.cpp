@@ -1,0 +1,49 @@
+// One move on screen: the tile glides into the blank one pixel at a time, then the two
+// cells exchange pictures and the tile jumps back to its own cell.
+#include "application.h"
+#include "main.h"
+#include "sysutils.h"
+
+namespace {
+
+bool OnGrid(int row, int column) { return row >= 1 && row <= kGridSide && column >= 1 && column <= kGridSide; }
+
+void Step(TMyImg* tile, std::uint8_t direction, int pixels)
+{
+    switch (direction) {
+    case board::DirUp: tile->SetTop(tile->Top() - pixels); break;
+    case board::DirRight: tile->SetLeft(tile->Left() + pixels); break;
+    case board::DirDown: tile->SetTop(tile->Top() + pixels); break;
+    case board::DirLeft: tile->SetLeft(tile->Left() - pixels); break;
+    default: break;
+    }
+}
+
+}  // namespace
+
+void SlideTile(std::uint8_t row, std::uint8_t column, std::uint8_t direction, std::uint8_t delay)
+{
+    int nrow, ncolumn;
+    if (!Neighbour(row, column, direction, nrow, ncolumn)) return;
+    if (!OnGrid(row, column) || !OnGrid(nrow, ncolumn)) return;
+    const int s = TileSize;
+    tk::TAnimationPacer pacer;
+    for (int moved = 0; moved < s; ++moved) {
+        // The tile moves relative to where it stands now, so a slide never loses its place.
+        TMyImg* tile = TileGrid[row][column];
+        if (tk::Application->Terminated()) {
+            // The window is closing: the move completes at once instead of playing on.
+            Step(tile, direction, s - moved);
+            break;
+        }
+        Step(tile, direction, 1);
+        pacer.Step();
+        Sleep(delay);
+    }
+    TMyImg* tile = TileGrid[row][column];
+    TMyImg* neighbour = TileGrid[nrow][ncolumn];
+    SpareImage->Picture().Assign(tile->Picture());
+    tile->SetPicture(neighbour->Picture());
+    neighbour->SetPicture(SpareImage->Picture());
+    Step(tile, direction, -s);
+}

@@ -1,0 +1,74 @@
+// The tile size panel: the player picks 10 to 50 pixels and the board is cut anew.
+#include "main.h"
+#include "sysutils.h"
+
+void TForm1::CellClick()
+{
+    if (BoardGuard.RefuseWhileBusy()) return;
+    Image1->SetVisible(false);
+    Panel2->SetVisible(true);
+    Panel1->SetEnabled(false);
+    for (int r = 1; r <= GridRows(); ++r) {
+        for (int c = 1; c <= GridColumns(); ++c) {
+            TMyImg* tile = TileGrid[r][c];
+            tile->SetVisible(false);
+            tile->SetPicture(Blank_Image->Picture());
+        }
+    }
+}
+
+void TForm1::Button1Click()
+{
+    if (BoardGuard.RefuseWhileBusy()) return;
+    const int v = tk::StrToInt(Edit1->Text());
+    if (v < 10 || v > 50) {
+        war_Small_Large->SetVisible(true);
+        Max_War->SetVisible(false);
+        CellClick();
+        return;
+    }
+    if (v % 10 != 0) {
+        war10->SetVisible(true);
+        war_Small_Large->SetVisible(false);
+        Max_War->SetVisible(false);
+        CellClick();
+        return;
+    }
+    const TImage* source = Image1;
+    if (!BoardFits(source->Picture().Width() / v, source->Picture().Height() / v)) {
+        // Too many pieces for the board: the warning lies over the others and nothing changes.
+        Max_War->SetVisible(true);
+        CellClick();
+        return;
+    }
+    TileSize = std::uint8_t(v);
+    ColCount = std::uint8_t(source->Picture().Width() / v);
+    RowCount = std::uint8_t(source->Picture().Height() / v);
+    Panel1->SetWidth(v * ColCount + 10);
+    Panel1->SetHeight(v * RowCount + 10);
+    SetHeight(Panel1->Height() + 28);
+    Image1->SetWidth(ColCount * v);
+    Image1->SetHeight(RowCount * v);
+    BoardGuard.DropQueuedClicks();
+    for (int r = 1; r <= GridRows(); ++r) {
+        for (int c = 1; c <= GridColumns(); ++c) {
+            TMyImg* tile = TileGrid[r][c];
+            tile->SetVisible(true);
+            tile->Col = std::uint8_t(c);
+            tile->Row = std::uint8_t(r);
+            tile->SetWidth(v);
+            tile->SetHeight(v);
+            CutPiece(tile, r, c);
+            tile->SetLeft((c - 1) * v + 5);
+            tile->SetTop((r - 1) * v + 5);
+            tile->OnClick = [tile] { tile->TileClick(); };
+            ResetCell(r, c);
+            tile->SetEnabled(true);
+        }
+    }
+    HideTilesOutsideBoard();
+    KeepCornerPiece();
+    Panel2->SetVisible(false);
+    Panel1->SetEnabled(true);
+    Image1->SetVisible(true);
+}

@@ -1,0 +1,414 @@
+// Windows and OS/2 1.x bitmaps, decoded by hand: Qt's own BMP reader accepts header forms
+// the game refuses and reports success on truncated pixel data, so it never sees a file.
+#include "byte_reader.h"
+#include "picture_reader.h"
+
+#include <QtCore/qalgorithms.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace pictures {
+namespace {
+
+using detail::Byte;
+using detail::Fail;
+using detail::U16;
+using detail::U32;
+using detail::I32;
+
+constexpr qint64 kFileHeaderSize = 14;
+constexpr quint32 kCoreHeaderSize = 12;
+constexpr quint32 kInfoHeaderSize = 40;
+
+constexpr quint32 kRgb = 0;
+constexpr quint32 kRle8 = 1;
+constexpr quint32 kRle4 = 2;
+constexpr quint32 kBitfields = 3;
+
+constexpr QRgb kOpaque = 0xff000000u;
+constexpr QRgb kBlack = kOpaque;
+
+// An RLE stream can describe any size in two bytes (end of bitmap), so its own length
+// cannot bound the picture. A picture up to this many pixels is always allowed; a larger
+// one needs at least one byte of stream per kRlePixelsPerByte pixels. Real encoders spend
+// two bytes per run of at most 255 pixels plus two per row, far more than this asks.
+constexpr qint64 kRleAlwaysAllowedPixels = 2048LL * 2048LL;
+constexpr qint64 kRlePixelsPerByte = 16384;
+
+struct Header {
+    int width = 0;
+    int height = 0;  // rows, always positive
+    bool topDown = false;
+    int bitCount = 0;
+    quint32 compression = kRgb;
+    quint32 masks[3] = {0, 0, 0};  // red, green, blue
+};
+
+// One colour field of a 16- or 32-bit pixel: (pixel & mask) >> shift is at most 8 bits
+// wide (wider fields keep their top 8 bits) and indexes a table scaling it to 0..255.
+struct Channel {
+    quint32 mask = 0;
+    int shift = 0;
+    Byte scale[256] = {};
+};
+
+void SetUpChannel(Channel& channel, quint32 mask)
+{
+    const int low = int(qCountTrailingZeroBits(mask));
+    const quint32 field = mask >> low;
+    int bits = 32 - int(qCountLeadingZeroBits(field));
+    const int dropped = bits > 8 ? bits - 8 : 0;
+    bits -= dropped;
+    channel.mask = mask;
+    channel.shift = low + dropped;
+    const quint32 top = (1u << bits) - 1;
+    for (quint32 v = 0; v < 256; ++v) {
+        const quint32 clamped = std::min(v, top);
+        channel.scale[v] = Byte((clamped * 255 + top / 2) / top);
+    }
+}
+
+inline QRgb* RowPointer(uchar* bits, qsizetype bytesPerLine, int row)
+{
+    return reinterpret_cast<QRgb*>(bits + bytesPerLine * row);
+}
+
+void DecodeRow1(const Byte* s, QRgb* d, int width, const QRgb* palette)
+{
+    int x = 0;
+    for (; x + 8 <= width; x += 8, ++s) {
+        const unsigned b = *s;
+        d[x + 0] = palette[(b >> 7) & 1];
+        d[x + 1] = palette[(b >> 6) & 1];
+        d[x + 2] = palette[(b >> 5) & 1];
+        d[x + 3] = palette[(b >> 4) & 1];
+        d[x + 4] = palette[(b >> 3) & 1];
+        d[x + 5] = palette[(b >> 2) & 1];
+        d[x + 6] = palette[(b >> 1) & 1];
+        d[x + 7] = palette[b & 1];
+    }
+    for (int k = 0; x < width; ++x, ++k)
+        d[x] = palette[(*s >> (7 - k)) & 1];
+}
+
+void DecodeRow4(const Byte* s, QRgb* d, int width, const QRgb* palette)
+{
+    int x = 0;
+    for (; x + 2 <= width; x += 2, ++s) {
+        d[x] = palette[*s >> 4];
+        d[x + 1] = palette[*s & 15];
+    }
+    if (x < width)
+        d[x] = palette[*s >> 4];
+}
+
+void DecodeRow8(const Byte* s, QRgb* d, int width, const QRgb* palette)
+{
+    for (int x = 0; x < width; ++x)
+        d[x] = palette[s[x]];
+}
+
+void DecodeRow24(const Byte* s, QRgb* d, int width)
+{
+    for (int x = 0; x < width; ++x, s += 3)
+        d[x] = kOpaque | (QRgb(s[2]) << 16) | (QRgb(s[1]) << 8) | QRgb(s[0]);
+}
+
+// The common 32-bit layout, blue green red and an unused byte, needs no field tables.
+void DecodeRow32Plain(const Byte* s, QRgb* d, int width)
+{
+    for (int x = 0; x < width; ++x, s += 4)
+        d[x] = kOpaque | (QRgb(s[2]) << 16) | (QRgb(s[1]) << 8) | QRgb(s[0]);
+}
+
+template <int Bytes>
+void DecodeRowFields(const Byte* s, QRgb* d, int width, const Channel* c)
+{
+    for (int x = 0; x < width; ++x, s += Bytes) {
+        const quint32 p = Bytes == 2 ? quint32(U16(s)) : U32(s);
+        d[x] = kOpaque | (QRgb(c[0].scale[(p & c[0].mask) >> c[0].shift]) << 16)
+            | (QRgb(c[1].scale[(p & c[1].mask) >> c[1].shift]) << 8)
+            | QRgb(c[2].scale[(p & c[2].mask) >> c[2].shift]);
+    }
+}
+
+// Rows are stored bottom-up unless the height was negative.
+void DecodeUncompressed(const Header& h, const Byte* data, qint64 stride, const QRgb* palette,
+                        QImage& image)
+{
+    uchar* bits = image.bits();
+    const qsizetype bytesPerLine = image.bytesPerLine();
+
+    Channel channels[3];
+    const bool fields = h.bitCount == 16 || (h.bitCount == 32 && !(h.masks[0] == 0xff0000u
+        && h.masks[1] == 0xff00u && h.masks[2] == 0xffu));
+    if (fields) {
+        for (int i = 0; i < 3; ++i)
+            SetUpChannel(channels[i], h.masks[i]);
+    }
+
+    for (int row = 0; row < h.height; ++row) {
+        const int stored = h.topDown ? row : h.height - 1 - row;
+        const Byte* s = data + stride * stored;
+        QRgb* d = RowPointer(bits, bytesPerLine, row);
+        switch (h.bitCount) {
+        case 1: DecodeRow1(s, d, h.width, palette); break;
+        case 4: DecodeRow4(s, d, h.width, palette); break;
+        case 8: DecodeRow8(s, d, h.width, palette); break;
+        case 16: DecodeRowFields<2>(s, d, h.width, channels); break;
+        case 24: DecodeRow24(s, d, h.width); break;
+        default:
+            if (fields)
+                DecodeRowFields<4>(s, d, h.width, channels);
+            else
+                DecodeRow32Plain(s, d, h.width);
+            break;
+        }
+    }
+}
+
+// Run-length streams, 8 or 4 bits a pixel, always bottom-up. Pixels the stream never sets
+// (skipped by a delta, or left when the bitmap ends early) stay black, whatever palette
+// entry 0 is: a picture shows the same whichever palette order the writer chose.
+// A run, absolute run or delta that would go past the picture makes it not valid; a
+// stream that stops before all rows are done, without an end of bitmap, was cut short.
+void DecodeRle(const Header& h, const Byte* s, const Byte* end, const QRgb* palette,
+               QImage& image)
+{
+    image.fill(kBlack);
+    uchar* bits = image.bits();
+    const qsizetype bytesPerLine = image.bytesPerLine();
+    const bool four = h.compression == kRle4;
+    const int width = h.width;
+    const int height = h.height;
+    int x = 0;
+    int y = 0;  // counted from the bottom row, as the stream goes
+
+    for (;;) {
+        if (end - s < 2) {
+            // A few writers leave out the final end of bitmap; that is harmless once every
+            // row is done.
+            if (y >= height || (y == height - 1 && x == width))
+                return;
+            Fail(kStreamReadError);
+        }
+        const int count = s[0];
+        const int value = s[1];
+        s += 2;
+
+        if (count != 0) {
+            if (y >= height || count > width - x)
+                Fail(kBitmapNotValid);
+            QRgb* d = RowPointer(bits, bytesPerLine, height - 1 - y) + x;
+            if (four) {
+                const QRgb colours[2] = {palette[value >> 4], palette[value & 15]};
+                for (int i = 0; i < count; ++i)
+                    d[i] = colours[i & 1];
+            } else {
+                std::fill(d, d + count, palette[value]);
+            }
+            x += count;
+            continue;
+        }
+
+        switch (value) {
+        case 0:  // end of line
+            if (y >= height)
+                Fail(kBitmapNotValid);
+            x = 0;
+            ++y;
+            break;
+        case 1:  // end of bitmap
+            return;
+        case 2: {  // delta: move right and up without setting pixels
+            if (end - s < 2)
+                Fail(kStreamReadError);
+            const int dx = s[0];
+            const int dy = s[1];
+            s += 2;
+            if (dx > width - x || dy >= height - y)
+                Fail(kBitmapNotValid);
+            x += dx;
+            y += dy;
+            break;
+        }
+        default: {  // absolute run of `value` pixels, padded to a 16-bit boundary
+            const int n = value;
+            if (y >= height || n > width - x)
+                Fail(kBitmapNotValid);
+            const qint64 used = four ? (n + 1) / 2 : n;
+            const qint64 padded = (used + 1) & ~qint64(1);
+            if (end - s < used)
+                Fail(kStreamReadError);
+            QRgb* d = RowPointer(bits, bytesPerLine, height - 1 - y) + x;
+            if (four) {
+                for (int i = 0; i < n; ++i)
+                    d[i] = palette[(i & 1) ? (s[i >> 1] & 15) : (s[i >> 1] >> 4)];
+            } else {
+                for (int i = 0; i < n; ++i)
+                    d[i] = palette[s[i]];
+            }
+            s += std::min<qint64>(padded, end - s);
+            x += n;
+            break;
+        }
+        }
+    }
+}
+
+}  // namespace
+
+QImage DecodeBitmap(const QByteArray& bytes)
+{
+    const qint64 size = bytes.size();
+    const Byte* p = detail::BytesOf(bytes);
+
+    if (size == 0)
+        Fail(kBitmapNotValid);
+    if (size < kFileHeaderSize)
+        Fail(kStreamReadError);
+    if (p[0] != 'B' || p[1] != 'M')
+        Fail(kBitmapNotValid);
+    const quint32 offBits = U32(p + 10);
+    if (size < kFileHeaderSize + 4)
+        Fail(kStreamReadError);
+    const quint32 headerSize = U32(p + 14);
+    if (headerSize != kCoreHeaderSize && headerSize != kInfoHeaderSize)
+        Fail(kBitmapNotValid);
+    if (size < kFileHeaderSize + headerSize)
+        Fail(kStreamReadError);
+
+    const Byte* info = p + kFileHeaderSize;
+    Header h;
+    qint64 rawHeight = 0;
+    int planes = 0;
+    quint32 colorsUsed = 0;
+    if (headerSize == kCoreHeaderSize) {
+        h.width = U16(info + 4);
+        rawHeight = U16(info + 6);
+        planes = U16(info + 8);
+        h.bitCount = U16(info + 10);
+    } else {
+        h.width = I32(info + 4);
+        rawHeight = I32(info + 8);
+        planes = U16(info + 12);
+        h.bitCount = U16(info + 14);
+        h.compression = U32(info + 16);
+        colorsUsed = U32(info + 32);
+    }
+
+    // Every combination of bit count, compression and row order the two headers allow.
+    bool fits = false;
+    switch (h.compression) {
+    case kRgb:
+        fits = h.bitCount == 1 || h.bitCount == 4 || h.bitCount == 8 || h.bitCount == 24
+            || (headerSize == kInfoHeaderSize && (h.bitCount == 16 || h.bitCount == 32));
+        break;
+    case kRle8: fits = h.bitCount == 8 && rawHeight > 0; break;
+    case kRle4: fits = h.bitCount == 4 && rawHeight > 0; break;
+    case kBitfields: fits = h.bitCount == 16 || h.bitCount == 32; break;
+    default: break;
+    }
+    if (!fits || h.width <= 0 || rawHeight == 0 || planes != 1)
+        Fail(kBitmapNotValid);
+    h.topDown = rawHeight < 0;
+    const qint64 rows = rawHeight < 0 ? -rawHeight : rawHeight;
+    if (qint64(h.width) * rows > kMaxPicturePixels)
+        Fail(kBitmapNotValid);
+    h.height = int(rows);
+
+    qint64 headersEnd = kFileHeaderSize + headerSize;
+    if (h.compression == kBitfields) {
+        headersEnd += 12;
+        if (size < headersEnd)
+            Fail(kStreamReadError);
+        for (int i = 0; i < 3; ++i) {
+            h.masks[i] = U32(p + kFileHeaderSize + headerSize + 4 * i);
+            const quint32 usable = h.bitCount == 16 ? 0xffffu : 0xffffffffu;
+            if ((h.masks[i] & usable) == 0)
+                Fail(kBitmapNotValid);
+            h.masks[i] &= usable;
+        }
+    } else if (h.bitCount == 16) {
+        h.masks[0] = 0x7c00u;
+        h.masks[1] = 0x03e0u;
+        h.masks[2] = 0x001fu;
+    } else if (h.bitCount == 32) {
+        h.masks[0] = 0xff0000u;
+        h.masks[1] = 0x00ff00u;
+        h.masks[2] = 0x0000ffu;
+    }
+
+    // The colour table: 3-byte entries after a core header, 4-byte ones otherwise. Above
+    // 8 bits a pixel it only helps displays with few colours, and is skipped.
+    const qint64 entrySize = headerSize == kCoreHeaderSize ? 3 : 4;
+    qint64 colors = 0;
+    if (h.bitCount <= 8) {
+        if (colorsUsed > 256)
+            Fail(kBitmapNotValid);
+        colors = colorsUsed != 0 ? colorsUsed : (1 << h.bitCount);
+    } else {
+        colors = colorsUsed;
+    }
+    const qint64 paletteEnd = headersEnd + colors * entrySize;
+
+    // Where the pixels start: at bfOffBits whenever it points at or after the headers and
+    // masks, so writers that align the pixels or write a shorter palette than the header
+    // declares (leaving bfOffBits right after it) read as they meant; the palette then
+    // ends where the pixels begin. A zero or impossibly small bfOffBits is a writer that
+    // did not fill it in: the pixels follow the declared palette.
+    if (offBits > size)
+        Fail(kBitmapNotValid);
+    qint64 dataStart = 0;
+    if (offBits >= headersEnd) {
+        dataStart = offBits;
+    } else {
+        if (paletteEnd > size)
+            Fail(kBitmapNotValid);
+        dataStart = paletteEnd;
+    }
+
+    // Indices beyond the palette show black: the table is always full size.
+    QRgb palette[256];
+    std::fill(palette, palette + 256, kBlack);
+    if (h.bitCount <= 8) {
+        const qint64 present = std::min(colors, (dataStart - headersEnd) / entrySize);
+        const Byte* entry = p + headersEnd;
+        for (qint64 i = 0; i < present; ++i, entry += entrySize)
+            palette[i] = kOpaque | (QRgb(entry[2]) << 16) | (QRgb(entry[1]) << 8) | QRgb(entry[0]);
+    }
+
+    const qint64 available = size - dataStart;
+    const qint64 rowBits = qint64(h.width) * h.bitCount;
+    const qint64 stride = (rowBits + 31) / 32 * 4;
+    const bool rle = h.compression == kRle8 || h.compression == kRle4;
+    if (rle) {
+        const qint64 pixels = qint64(h.width) * h.height;
+        if (pixels > kRleAlwaysAllowedPixels && pixels > available * kRlePixelsPerByte)
+            Fail(kBitmapNotValid);
+    } else {
+        // The last row's padding may be missing; its pixels may not.
+        const qint64 needed = stride * (h.height - 1) + (rowBits + 7) / 8;
+        if (available < needed)
+            Fail(kStreamReadError);
+    }
+
+    QImage image;
+    try {
+        image = QImage(h.width, h.height, QImage::Format_RGB32);
+    } catch (const std::bad_alloc&) {
+        Fail(kOutOfMemory);
+    }
+    if (image.isNull())
+        Fail(kOutOfMemory);
+
+    if (rle)
+        DecodeRle(h, p + dataStart, p + size, palette, image);
+    else
+        DecodeUncompressed(h, p + dataStart, stride, palette, image);
+    return image;
+}
+
+}  // namespace pictures

@@ -1,0 +1,60 @@
+// Reading the picture files a puzzle can be made from: Windows bitmaps, icons and
+// metafiles. Nothing here needs a window or a QGuiApplication, so the tools, the tests and
+// the fuzzer use it as it is.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QtGlobal>
+
+#include <stdexcept>
+
+namespace pictures {
+
+enum class PictureKind { Bitmap, Icon, Metafile };
+
+struct Picture {
+    PictureKind kind = PictureKind::Bitmap;
+    int width = 0, height = 0;  // the picture's own size in pixels
+    QImage image;               // Bitmap only: QImage::Format_RGB32, width x height; null for Icon/Metafile
+};
+
+// The failure message is the text a player sees, without a trailing full stop, UTF-8 in what().
+class PictureError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+    QString message() const;
+};
+
+// Largest picture, in pixels, that is ever allocated; compared in 64 bits before allocating.
+constexpr qint64 kMaxPicturePixels = 16384LL * 16384LL;
+
+// Files larger than this are refused unread as not valid of their kind: the largest
+// bitmap allowed above, 32 bits a pixel, plus room for headers and a palette.
+constexpr qint64 kMaxPictureFileBytes = kMaxPicturePixels * 4 + 16 * 1024 * 1024;
+
+// The texts of the failures, as a player sees them.
+inline constexpr char kBitmapNotValid[] = "Bitmap image is not valid";
+inline constexpr char kIconNotValid[] = "Icon image is not valid";
+inline constexpr char kMetafileNotValid[] = "Metafile is not valid";
+inline constexpr char kStreamReadError[] = "Stream read error";
+inline constexpr char kOutOfMemory[] = "Out of memory";
+
+// Chooses the reader by the extension of the file name (bmp, ico, emf, wmf, in any case),
+// then reads the whole file and decodes it. Throws PictureError.
+Picture LoadPictureFile(const QString& fileName);
+
+// A whole .bmp file's bytes, decoded to an opaque QImage::Format_RGB32 image.
+// Throws PictureError.
+QImage DecodeBitmap(const QByteArray& bytes);
+
+// Checks an .ico file's directory and takes the size of its first image. No pixels.
+// Throws PictureError.
+Picture ReadIcon(const QByteArray& bytes);
+
+// Checks a metafile's header and takes its size (enhanced = .emf, otherwise .wmf).
+// No pixels. Throws PictureError.
+Picture ReadMetafile(const QByteArray& bytes, bool enhanced);
+
+}  // namespace pictures

@@ -1,0 +1,87 @@
+#include "application.h"
+
+#include "form.h"
+#include "sysutils.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QStyle>
+#include <thread>
+
+namespace tk {
+
+namespace {
+TApplication theApplication;
+std::chrono::microseconds stepPeriod = kAnimationStepPeriod;
+}  // namespace
+
+TApplication* Application = &theApplication;
+
+void TApplication::Adopt(TForm* form)
+{
+    if (forms_.empty()) terminated_ = false;
+    forms_.push_back(form);
+}
+
+int TApplication::Run()
+{
+    if (TForm* main = MainForm()) main->Show();
+    int result = 0;
+    if (!terminated_) result = QApplication::exec();
+    DestroyForms();
+    return result;
+}
+
+void TApplication::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void TApplication::Terminate()
+{
+    terminated_ = true;
+    QCoreApplication::quit();
+}
+
+QString TApplication::Title() const
+{
+    QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    if (name.size() > 1) name = name.left(1) + name.mid(1).toLower();
+    return name;
+}
+
+void TApplication::ShowException(const std::exception& failure)
+{
+    QMessageBox box(QMessageBox::Critical, Title(), ReportText(failure), QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+void TApplication::DestroyForms()
+{
+    // The main form goes last, as its destruction is what ends the program.
+    while (!forms_.empty()) {
+        TForm* form = forms_.back();
+        forms_.pop_back();
+        form->Destroy();
+        delete form;
+    }
+}
+
+TAnimationPacer::TAnimationPacer() : due_(std::chrono::steady_clock::now()) {}
+
+void TAnimationPacer::Step()
+{
+    Application->ProcessMessages();
+    if (stepPeriod.count() <= 0) return;
+    due_ += stepPeriod;
+    const auto now = std::chrono::steady_clock::now();
+    // A step that comes late (a modal dialog, a slow repaint) does not make the next ones hurry.
+    if (due_ < now - stepPeriod)
+        due_ = now;
+    else
+        std::this_thread::sleep_until(due_);
+}
+
+void SetAnimationStepPeriod(std::chrono::microseconds period) { stepPeriod = period; }
+std::chrono::microseconds AnimationStepPeriod() { return stepPeriod; }
+
+}  // namespace tk

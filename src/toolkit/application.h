@@ -1,0 +1,68 @@
+// The application object: forms, the message loop, message processing inside handlers,
+// the pacing of animation steps and the default error report.
+#pragma once
+
+#include <QString>
+#include <chrono>
+#include <exception>
+#include <vector>
+
+namespace tk {
+
+class TForm;
+
+class TApplication {
+public:
+    // The first form created is the main form; closing it ends the program. The variable
+    // receives the new form before its components are made and its create handler runs.
+    template <class F>
+    void CreateForm(F*& reference)
+    {
+        F* form = new F();
+        reference = form;
+        Adopt(form);
+        form->Construct();
+    }
+
+    // Shows the main form and dispatches messages until the application is told to end,
+    // then destroys the forms.
+    int Run();
+    // Handles every pending window message, repaints and input included.
+    void ProcessMessages();
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+    TForm* MainForm() const { return forms_.empty() ? nullptr : forms_.front(); }
+
+    // The program file's name without folder and extension, the letters after the first in lower case.
+    QString Title() const;
+    void ShowException(const std::exception& failure);
+
+    // Destroys every form and starts afresh; tests use it to build a new game window.
+    void DestroyForms();
+
+private:
+    void Adopt(TForm* form);
+    std::vector<TForm*> forms_;
+    bool terminated_ = false;
+};
+
+extern TApplication* Application;
+
+// Paces the steps of an animation at a fixed period, painting each step before the next.
+// Between steps the thread sleeps until the next step is due.
+class TAnimationPacer {
+public:
+    TAnimationPacer();
+    // Processes pending messages, so the step is painted, then waits until the next step is due.
+    void Step();
+
+private:
+    std::chrono::steady_clock::time_point due_;
+};
+
+// The period of one animation step of one pixel. Tests set it to 0 to run at full speed.
+constexpr std::chrono::microseconds kAnimationStepPeriod{4000};
+void SetAnimationStepPeriod(std::chrono::microseconds period);
+std::chrono::microseconds AnimationStepPeriod();
+
+}  // namespace tk

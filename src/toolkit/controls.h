@@ -1,0 +1,164 @@
+// The controls of our windowing layer: picture, panel, label, edit box and push button.
+//
+// Two kinds of control exist, as on the desktop toolkits the game was first written for:
+// windowed controls (panels, edit boxes, buttons) and graphic controls (pictures, labels)
+// that are painted on their parent's surface. A windowed control always covers the graphic
+// controls of its parent; among graphic controls a later one is drawn over an earlier one.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+#include <functional>
+
+namespace tk {
+
+using TNotifyEvent = std::function<void()>;
+
+// Runs an event handler; a failure inside it goes to the default error report and the
+// program goes on.
+void Dispatch(const TNotifyEvent& handler);
+
+// An empty picture or one bitmap. Copies are independent: drawing into one never shows
+// in another.
+class TPicture {
+public:
+    bool Empty() const { return bitmap_.isNull(); }
+    int Width() const { return bitmap_.width(); }
+    int Height() const { return bitmap_.height(); }
+    const QImage& Bitmap() const { return bitmap_; }
+    void SetBitmap(const QImage& bitmap);
+    void Assign(const TPicture& other);
+    void Clear() { bitmap_ = QImage(); }
+    // Gives the picture a w x h bitmap to draw into: a fresh white one when it is empty
+    // or of another size, otherwise the one it has.
+    void PrepareBitmap(int w, int h);
+    // Pixel-for-pixel copy of a rectangle of another picture into a rectangle of this one,
+    // clipped to both bitmaps; nothing is scaled.
+    void CopyRect(const QRect& destination, const TPicture& source, const QRect& from);
+
+private:
+    QImage bitmap_;
+};
+
+// Position, size, visibility, enabled state and the click event, shared by all controls.
+template <class Base>
+class TControlOf : public Base {
+public:
+    explicit TControlOf(QWidget* parent, bool windowed);
+
+    int Left() const { return this->x(); }
+    int Top() const { return this->y(); }
+    int Width() const { return this->width(); }
+    int Height() const { return this->height(); }
+    void SetLeft(int left) { this->move(left, this->y()); }
+    void SetTop(int top) { this->move(this->x(), top); }
+    virtual void SetWidth(int width) { this->resize(width, this->height()); }
+    virtual void SetHeight(int height) { this->resize(this->width(), height); }
+    void SetBounds(int left, int top, int width, int height);
+    bool Visible() const { return !this->isHidden(); }
+    void SetVisible(bool visible);
+    bool Enabled() const { return this->isEnabled(); }
+    void SetEnabled(bool enabled) { this->setEnabled(enabled); }
+    // The parent's surface, or none: a control without a parent is never on screen.
+    void SetParent(QWidget* parent);
+
+    TNotifyEvent OnClick;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void PlaceInStack();
+    bool windowed_;
+    // Pictures, labels and panels take their clicks themselves: a click is a press and a
+    // release of the left button inside the control. Edit boxes and buttons have their own.
+    bool ownClicks_ = false;
+    bool pressed_ = false;
+};
+
+// The picture control. An empty picture draws nothing, so the parent shows through.
+class TImage : public TControlOf<QWidget> {
+public:
+    explicit TImage(QWidget* parent = nullptr);
+
+    TPicture& Picture() { return picture_; }
+    const TPicture& Picture() const { return picture_; }
+    // Assignment of a picture, with AutoSize taking a non-empty picture's size.
+    void SetPicture(const TPicture& picture);
+    void SetBitmap(const QImage& bitmap);
+    bool AutoSize = false;
+    bool Stretch() const { return stretch_; }
+    void SetStretch(bool stretch);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    TPicture picture_;
+    bool stretch_ = false;
+};
+
+// A panel with a raised bevel of one pixel.
+class TPanel : public TControlOf<QWidget> {
+public:
+    explicit TPanel(QWidget* parent);
+    QColor Color() const { return color_; }
+    void SetColor(const QColor& color);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QColor color_;
+};
+
+// An opaque label that sizes itself to its text.
+class TLabel : public TControlOf<QWidget> {
+public:
+    explicit TLabel(QWidget* parent);
+    QString Caption() const { return caption_; }
+    void SetCaption(const QString& caption);
+    void SetFont(const QFont& font);
+    void SetFontColor(const QColor& color);
+    QColor FontColor() const { return fontColor_; }
+    void SetWidth(int) override { AdjustSize(); }
+    void SetHeight(int) override { AdjustSize(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    void AdjustSize();
+    QString caption_;
+    QColor fontColor_ = Qt::black;
+};
+
+// A one-line edit box. The main menu's shortcuts win over its own keys.
+class TEdit : public TControlOf<QLineEdit> {
+public:
+    explicit TEdit(QWidget* parent);
+    QString Text() const { return this->text(); }
+    void SetText(const QString& text) { this->setText(text); }
+    void SetFontColor(const QColor& color);
+
+protected:
+    bool event(QEvent* event) override;
+};
+
+// A push button; it never acts as the default button.
+class TButton : public TControlOf<QPushButton> {
+public:
+    explicit TButton(QWidget* parent);
+    QString Caption() const { return this->text(); }
+    void SetCaption(const QString& caption) { this->setText(caption); }
+};
+
+// Registry of the main menu's shortcuts, consulted by edit boxes.
+void RegisterMenuShortcut(const QKeySequence& shortcut);
+bool IsMenuShortcut(const QKeySequence& shortcut);
+
+}  // namespace tk

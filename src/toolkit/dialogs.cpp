@@ -1,0 +1,112 @@
+#include "dialogs.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace tk {
+
+namespace {
+
+class TConfirmDialog : public QDialog {
+public:
+    explicit TConfirmDialog(const QString& message)
+    {
+        setWindowTitle(QStringLiteral("Confirm"));
+        setWindowModality(Qt::ApplicationModal);
+        setObjectName(QStringLiteral("ConfirmDialog"));
+        auto* outer = new QVBoxLayout(this);
+        auto* row = new QHBoxLayout;
+        auto* icon = new QLabel(this);
+        icon->setObjectName(QStringLiteral("icon"));
+        const int side = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+        icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion, nullptr, this).pixmap(side, side));
+        icon->setAlignment(Qt::AlignTop);
+        auto* text = new QLabel(this);
+        text->setObjectName(QStringLiteral("message"));
+        text->setTextFormat(Qt::PlainText);
+        // One carriage return between lines is a line break of its own.
+        QString shown = message;
+        shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        text->setText(shown);
+        row->addWidget(icon);
+        row->addSpacing(10);
+        row->addWidget(text, 1);
+        outer->addLayout(row);
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch(1);
+        auto* yes = new QPushButton(QStringLiteral("&Yes"), this);
+        yes->setObjectName(QStringLiteral("yes"));
+        auto* no = new QPushButton(QStringLiteral("&No"), this);
+        no->setObjectName(QStringLiteral("no"));
+        yes->setDefault(true);
+        yes->setAutoDefault(true);
+        buttons->addWidget(yes);
+        buttons->addWidget(no);
+        buttons->addStretch(1);
+        outer->addLayout(buttons);
+        connect(yes, &QPushButton::clicked, this, [this] { done(mrYes); });
+        connect(no, &QPushButton::clicked, this, [this] { done(mrNo); });
+        yes->setFocus();
+    }
+
+    // Closing from the title bar or the system menu is neither Yes nor No.
+    void reject() override { done(mrCancel); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+            done(mrNo);
+            return;
+        }
+        QDialog::keyPressEvent(event);
+    }
+};
+
+}  // namespace
+
+TModalResult ConfirmYesNo(const QString& message)
+{
+    TConfirmDialog dialog(message);
+    dialog.adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        dialog.move(area.center() - QPoint(dialog.width() / 2, dialog.height() / 2));
+    }
+    return TModalResult(dialog.exec());
+}
+
+bool TOpenDialog::Execute()
+{
+    // "Description|pattern" pairs become the dialog's name filters.
+    const QStringList parts = Filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts.at(i);
+        if (!description.contains(QLatin1Char('('))) description += QStringLiteral(" (%1)").arg(parts.at(i + 1));
+        filters << description;
+    }
+    QFileDialog dialog(QApplication::activeWindow());
+    dialog.setObjectName(QStringLiteral("OpenDlg"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // The player may type any name, existing or not: the reader reports what cannot be read.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(filters);
+    if (!FileName.isEmpty()) dialog.selectFile(FileName);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty() || chosen.first().isEmpty()) return false;
+    FileName = chosen.first();
+    return true;
+}
+
+}  // namespace tk

@@ -1,0 +1,224 @@
+#include "form.h"
+
+#include "application.h"
+
+#include <QCloseEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace tk {
+
+// The client surface: its minimum size follows the visible controls on it, which is what
+// makes the scroll area show its bars exactly when a control reaches past the client area.
+class TFormSurface : public QWidget {
+public:
+    explicit TFormSurface(TForm* form) : form_(form) { setAutoFillBackground(true); }
+
+    void UpdateExtent()
+    {
+        int right = 0, bottom = 0;
+        for (QObject* child : children()) {
+            auto* widget = qobject_cast<QWidget*>(child);
+            if (!widget || widget->isHidden()) continue;
+            right = qMax(right, widget->x() + widget->width());
+            bottom = qMax(bottom, widget->y() + widget->height());
+        }
+        if (minimumSize() != QSize(right, bottom)) setMinimumSize(right, bottom);
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved) {
+            auto* child = static_cast<QChildEvent*>(event)->child();
+            if (child->isWidgetType()) {
+                if (event->type() == QEvent::ChildAdded)
+                    child->installEventFilter(this);
+                else
+                    child->removeEventFilter(this);
+                UpdateExtent();
+            }
+        }
+        return QWidget::event(event);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::ShowToParent:
+        case QEvent::HideToParent:
+            UpdateExtent();
+            break;
+        default:
+            break;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton) pressed_ = true;
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override { mousePressEvent(event); }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton || !pressed_) return;
+        pressed_ = false;
+        if (rect().contains(event->position().toPoint())) Dispatch(form_->OnClick);
+    }
+
+private:
+    TForm* form_;
+    bool pressed_ = false;
+};
+
+// ---------------------------------------------------------------- menu
+
+QString TMenuItem::Caption() const { return action_->text(); }
+bool TMenuItem::Checked() const { return action_->isChecked(); }
+void TMenuItem::SetChecked(bool checked) { action_->setChecked(checked); }
+QKeySequence TMenuItem::ShortCut() const { return action_->shortcut(); }
+void TMenuItem::Click() { Dispatch(OnClick); }
+
+TMenuItem* TMainMenu::AddMenu(const QString& name, const QString& caption)
+{
+    auto item = std::make_unique<TMenuItem>();
+    item->name_ = name;
+    item->menu_ = bar_->addMenu(caption);
+    item->action_ = item->menu_->menuAction();
+    items_.push_back(std::move(item));
+    return items_.back().get();
+}
+
+TMenuItem* TMainMenu::AddItem(TMenuItem* menu, const QString& name, const QString& caption, const QKeySequence& shortcut,
+                              bool checkable)
+{
+    auto item = std::make_unique<TMenuItem>();
+    item->name_ = name;
+    QMenu* parent = menu->menu_;
+    if (caption == QLatin1String("-")) {
+        item->action_ = parent->addSeparator();
+    } else {
+        item->action_ = parent->addAction(caption);
+        item->action_->setCheckable(checkable);
+        item->action_->setShortcut(shortcut);
+        // The shortcuts work wherever the focus is, but not past a modal dialog.
+        item->action_->setShortcutContext(Qt::ApplicationShortcut);
+        RegisterMenuShortcut(shortcut);
+        TMenuItem* raw = item.get();
+        // A check item's mark is the command's to change, not the menu's.
+        QObject::connect(item->action_, &QAction::triggered, item->action_, [raw](bool) {
+            if (raw->action_->isCheckable()) raw->action_->setChecked(!raw->action_->isChecked());
+            raw->Click();
+        });
+    }
+    items_.push_back(std::move(item));
+    return items_.back().get();
+}
+
+// ---------------------------------------------------------------- form
+
+TForm::TForm(TBorderStyle border, bool withMenu) : QWidget(nullptr)
+{
+    if (border == TBorderStyle::None) setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    if (withMenu) {
+        bar_ = new QMenuBar(this);
+        bar_->setNativeMenuBar(false);
+        QFont menuFont = bar_->font();
+        menuFont.setPixelSize(12);
+        bar_->setFont(menuFont);
+        // The menu bar keeps to the height of the classic desktop's, so that the client area
+        // below it has the room the board was designed for.
+        bar_->setFixedHeight(20);
+        bar_->setStyleSheet(QStringLiteral("QMenuBar { padding: 0px; } QMenuBar::item { padding: 2px 6px; }"));
+        layout->addWidget(bar_);
+        menu_ = std::make_unique<TMainMenu>(bar_);
+    }
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setMinimumSize(0, 0);
+    scroll_->setAutoFillBackground(false);
+    surface_ = new TFormSurface(this);
+    scroll_->setWidget(surface_);
+    layout->addWidget(scroll_);
+    SetColor(palette().color(QPalette::Window));
+    setMinimumSize(0, 0);
+}
+
+TForm::~TForm() = default;
+
+void TForm::Construct()
+{
+    if (OnCreate) Dispatch(OnCreate);
+}
+
+void TForm::Destroy()
+{
+    if (destroyed_) return;
+    destroyed_ = true;
+    hide();
+    Dispatch(OnDestroy);
+}
+
+QWidget* TForm::Surface() const { return surface_; }
+
+void TForm::SetWidth(int w) { resize(qMax(0, w), height()); }
+void TForm::SetHeight(int h) { resize(width(), qMax(0, h)); }
+
+void TForm::SetColor(const QColor& color)
+{
+    QPalette p = surface_->palette();
+    p.setColor(QPalette::Window, color);
+    surface_->setPalette(p);
+    scroll_->viewport()->setPalette(p);
+    scroll_->viewport()->setAutoFillBackground(true);
+}
+
+QColor TForm::Color() const { return surface_->palette().color(QPalette::Window); }
+
+void TForm::SetFormFont(const QFont& font)
+{
+    // The menu bar keeps its own font; the controls inherit the form's.
+    QFont menuFont = bar_ ? bar_->font() : QFont();
+    setFont(font);
+    if (bar_) bar_->setFont(menuFont);
+}
+
+void TForm::Close()
+{
+    if (closing_) return;
+    closing_ = true;
+    hide();
+    closing_ = false;
+    if (Application->MainForm() == this) Application->Terminate();
+}
+
+void TForm::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    if (Application->MainForm() == this) Application->Terminate();
+}
+
+void TForm::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    if (OnPaint) Dispatch(OnPaint);
+}
+
+bool TForm::HorizontalScrollBarShown() const { return scroll_->horizontalScrollBar()->isVisible(); }
+bool TForm::VerticalScrollBarShown() const { return scroll_->verticalScrollBar()->isVisible(); }
+
+}  // namespace tk

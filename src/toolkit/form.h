@@ -1,0 +1,117 @@
+// Top-level windows. A form has a surface that carries its controls; the surface scrolls
+// automatically whenever a visible control reaches past the client area.
+#pragma once
+
+#include "controls.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+class QMenuBar;
+class QMenu;
+class QScrollArea;
+
+namespace tk {
+
+class TForm;
+
+class TMenuItem {
+public:
+    QString Name() const { return name_; }
+    QString Caption() const;
+    bool Checked() const;
+    void SetChecked(bool checked);
+    QKeySequence ShortCut() const;
+    QAction* Action() const { return action_; }
+    // The drop-down menu of an item on the bar.
+    QMenu* SubMenu() const { return menu_; }
+    // Runs the item's command exactly as a click on it would.
+    void Click();
+
+    TNotifyEvent OnClick;
+
+private:
+    friend class TMainMenu;
+    QString name_;
+    QAction* action_ = nullptr;
+    QMenu* menu_ = nullptr;
+};
+
+class TMainMenu {
+public:
+    explicit TMainMenu(QMenuBar* bar) : bar_(bar) {}
+    // A menu on the bar.
+    TMenuItem* AddMenu(const QString& name, const QString& caption);
+    // An item of a menu on the bar; a caption of "-" makes a separator line.
+    TMenuItem* AddItem(TMenuItem* menu, const QString& name, const QString& caption, const QKeySequence& shortcut = {},
+                       bool checkable = false);
+    QMenuBar* Bar() const { return bar_; }
+
+private:
+    QMenuBar* bar_;
+    std::vector<std::unique_ptr<TMenuItem>> items_;
+};
+
+enum class TBorderStyle { None, Sizeable };
+
+class TFormSurface;
+
+class TForm : public QWidget {
+public:
+    explicit TForm(TBorderStyle border = TBorderStyle::None, bool withMenu = false);
+    ~TForm() override;
+
+    // Makes the components from the design-time description, then runs OnCreate.
+    virtual void Construct();
+    // Raised once when the form is destroyed at the end of the run.
+    void Destroy();
+
+    // The surface on which the form's controls are placed.
+    QWidget* Surface() const;
+    TMainMenu* MainMenu() const { return menu_.get(); }
+
+    // Width is the client width of a borderless window; Height includes the menu bar.
+    int Width() const { return width(); }
+    int Height() const { return height(); }
+    int Left() const { return x(); }
+    int Top() const { return y(); }
+    void SetWidth(int width);
+    void SetHeight(int height);
+    void SetLeft(int left) { move(left, y()); }
+    void SetTop(int top) { move(x(), top); }
+    void SetColor(const QColor& color);
+    QColor Color() const;
+    QString Caption() const { return windowTitle(); }
+    void SetCaption(const QString& caption) { setWindowTitle(caption); }
+    void SetFormFont(const QFont& font);
+
+    void Show() { show(); }
+    // Hides the form; closing the main form tells the application to end.
+    void Close();
+    // Whether the surface shows scroll bars now.
+    bool HorizontalScrollBarShown() const;
+    bool VerticalScrollBarShown() const;
+    QScrollArea* ScrollArea() const { return scroll_; }
+
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnDestroy;
+    TNotifyEvent OnClick;
+    TNotifyEvent OnPaint;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QMenuBar* bar_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    TFormSurface* surface_ = nullptr;
+    std::unique_ptr<TMainMenu> menu_;
+    bool destroyed_ = false;
+    bool closing_ = false;
+};
+
+}  // namespace tk

@@ -1,0 +1,34 @@
+#include "view_unit.h"
+
+#include "picture_reader.h"
+
+#include <QFile>
+
+TViewIng* ViewIng = nullptr;
+
+TViewIng::TViewIng() : tk::TForm(tk::TBorderStyle::Sizeable, false) {}
+
+void TViewIng::Construct()
+{
+    setObjectName(QStringLiteral("ViewIng"));
+    SetCaption(QStringLiteral("ViewIng"));
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("NanumGothic"), QStringLiteral("Sans Serif")});
+    font.setPixelSize(11);
+    SetFormFont(font);
+    move(604, 109);
+    resize(220, 209);
+    Target_Img = new tk::TImage(Surface());
+    Target_Img->SetBounds(5, 5, 150, 150);
+    Target_Img->AutoSize = true;
+    QFile file(QStringLiteral(":/pictures/view.bmp"));
+    if (file.open(QIODevice::ReadOnly)) Target_Img->SetBitmap(pictures::DecodeBitmap(file.readAll()));
+    OnPaint = [this] { FormPaint(); };
+    tk::TForm::Construct();
+}
+
+void TViewIng::FormPaint()
+{
+    SetWidth(Target_Img->Width() + 20);
+    SetHeight(Target_Img->Height() + 40);
+}

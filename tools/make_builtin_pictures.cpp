@@ -1,0 +1,326 @@
+// make-builtin-pictures: draws the pictures Jogak ships with and writes them
+// into a resources folder:
+//
+//   pictures/board.bmp                    200 x 200, 4 x 4 numbered gold tiles
+//   pictures/view.bmp                     150 x 150, 3 x 3 numbered gold tiles
+//   icons/hicolor/<N>x<N>/apps/jogak.png  application icon, N = 48, 128, 256
+//
+// The results are checked in, so the game's pixels never depend on the fonts
+// of the machine it runs on. Run this again only when the artwork changes:
+//
+//   QT_QPA_PLATFORM=offscreen make-builtin-pictures /path/to/jogak/resources
+//
+// The BMPs are written by hand in the classic form (BITMAPFILEHEADER +
+// BITMAPINFOHEADER, 24 bits per pixel, BI_RGB, bottom-up rows padded to four
+// bytes) rather than through QImage::save, so their bytes are fully pinned
+// down by this file.
+
+#include <QByteArray>
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointF>
+#include <QPolygonF>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+
+// Tile palette: a warm gold face with a lighter top-left bevel and a darker
+// bottom-right one; the numbers are a dark brown.
+const QColor kFace(222, 172, 44);
+const QColor kHighlightOuter(255, 236, 160);
+const QColor kHighlight(246, 210, 104);
+const QColor kShadow(168, 118, 22);
+const QColor kShadowOuter(112, 74, 8);
+const QColor kInk(58, 30, 4);
+const QColor kInkGlow(246, 206, 96); // one-pixel lift under the digits
+const QColor kIconBackground(128, 0, 128);
+
+constexpr int kTileSize = 50;
+constexpr int kBevel = 4;
+
+const char *const kFontFamily = "DejaVu Sans";
+
+QFont numberFont(qreal pixelSize)
+{
+    QFont font(QString::fromLatin1(kFontFamily));
+    font.setStyleHint(QFont::SansSerif);
+    font.setBold(true);
+    font.setPixelSize(qRound(pixelSize));
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+// The outline of `text` in `font`, moved so that its ink is centred on `centre`.
+QPainterPath centredText(const QString &text, const QFont &font, QPointF centre)
+{
+    QPainterPath path;
+    path.addText(0, 0, font, text);
+    const QRectF ink = path.boundingRect();
+    path.translate(centre - ink.center());
+    return path;
+}
+
+// Colour of one pixel of a square tile of `size` pixels with a bevel `bevel`
+// pixels wide. The bevel is split along the diagonals, so the light top and
+// left edges meet the dark bottom and right edges in clean mitres.
+QColor bevelColour(int x, int y, int size, int bevel)
+{
+    const int top = y;
+    const int left = x;
+    const int bottom = size - 1 - y;
+    const int right = size - 1 - x;
+    const int nearest = std::min(std::min(top, left), std::min(bottom, right));
+    if (nearest >= bevel)
+        return kFace;
+    // Which edge the pixel belongs to: the light ones win along the top-left
+    // diagonal, the mitres at the other two corners follow the anti-diagonal.
+    const bool light = (top == nearest && top < right) || (left == nearest && left < bottom);
+    if (light)
+        return nearest == 0 ? kHighlightOuter : kHighlight;
+    return nearest == 0 ? kShadowOuter : kShadow;
+}
+
+// A square grid of bevelled, numbered tiles, numbered in reading order.
+QImage tileGrid(int columns)
+{
+    const int side = columns * kTileSize;
+    QImage image(side, side, QImage::Format_RGB32);
+
+    for (int y = 0; y < side; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < side; ++x)
+            line[x] = bevelColour(x % kTileSize, y % kTileSize, kTileSize, kBevel).rgb();
+    }
+
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(Qt::NoPen);
+    const QFont font = numberFont(27);
+    for (int row = 0; row < columns; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const int number = row * columns + column + 1;
+            const QPointF centre(column * kTileSize + kTileSize / 2.0,
+                                 row * kTileSize + kTileSize / 2.0);
+            const QPainterPath digits = centredText(QString::number(number), font, centre);
+            painter.setBrush(kInkGlow);
+            painter.drawPath(digits.translated(1, 1));
+            painter.setBrush(kInk);
+            painter.drawPath(digits);
+        }
+    }
+    painter.end();
+    return image;
+}
+
+void putLittle16(QByteArray &out, std::uint16_t value)
+{
+    out.append(static_cast<char>(value & 0xff));
+    out.append(static_cast<char>((value >> 8) & 0xff));
+}
+
+void putLittle32(QByteArray &out, std::uint32_t value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        out.append(static_cast<char>((value >> shift) & 0xff));
+}
+
+// The image as a classic 24-bit uncompressed Windows bitmap.
+QByteArray encodeBmp24(const QImage &source)
+{
+    const QImage image = source.convertToFormat(QImage::Format_RGB32);
+    const auto width = static_cast<std::uint32_t>(image.width());
+    const auto height = static_cast<std::uint32_t>(image.height());
+    const std::uint32_t rowBytes = (width * 3 + 3) & ~std::uint32_t(3);
+    const std::uint32_t pixelBytes = rowBytes * height;
+    const std::uint32_t headerBytes = 14 + 40;
+
+    QByteArray out;
+    out.reserve(static_cast<int>(headerBytes + pixelBytes));
+
+    // BITMAPFILEHEADER
+    out.append('B');
+    out.append('M');
+    putLittle32(out, headerBytes + pixelBytes); // bfSize
+    putLittle16(out, 0);                        // bfReserved1
+    putLittle16(out, 0);                        // bfReserved2
+    putLittle32(out, headerBytes);              // bfOffBits
+
+    // BITMAPINFOHEADER
+    putLittle32(out, 40);         // biSize
+    putLittle32(out, width);      // biWidth
+    putLittle32(out, height);     // biHeight: positive, rows stored bottom-up
+    putLittle16(out, 1);          // biPlanes
+    putLittle16(out, 24);         // biBitCount
+    putLittle32(out, 0);          // biCompression = BI_RGB
+    putLittle32(out, pixelBytes); // biSizeImage
+    putLittle32(out, 2835);       // biXPelsPerMeter (72 dpi)
+    putLittle32(out, 2835);       // biYPelsPerMeter
+    putLittle32(out, 0);          // biClrUsed
+    putLittle32(out, 0);          // biClrImportant
+
+    for (int y = image.height() - 1; y >= 0; --y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            out.append(static_cast<char>(qBlue(line[x])));
+            out.append(static_cast<char>(qGreen(line[x])));
+            out.append(static_cast<char>(qRed(line[x])));
+        }
+        for (std::uint32_t pad = width * 3; pad < rowBytes; ++pad)
+            out.append('\0');
+    }
+    return out;
+}
+
+// One gold tile for the icon, drawn with antialiased polygons so it scales.
+void drawIconTile(QPainter &painter, const QRectF &tile, int number, qreal fontSize)
+{
+    const qreal b = tile.width() * 0.1;
+    const QPointF tl = tile.topLeft();
+    const QPointF tr = tile.topRight();
+    const QPointF bl = tile.bottomLeft();
+    const QPointF br = tile.bottomRight();
+    const QRectF inner = tile.adjusted(b, b, -b, -b);
+
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kFace);
+    painter.drawRect(tile);
+    painter.setBrush(kHighlight);
+    painter.drawPolygon(QPolygonF({tl, tr, inner.topRight(), inner.topLeft()}));
+    painter.drawPolygon(QPolygonF({tl, inner.topLeft(), inner.bottomLeft(), bl}));
+    painter.setBrush(kShadow);
+    painter.drawPolygon(QPolygonF({bl, inner.bottomLeft(), inner.bottomRight(), br}));
+    painter.drawPolygon(QPolygonF({tr, br, inner.bottomRight(), inner.topRight()}));
+
+    if (fontSize <= 0)
+        return;
+    const QPainterPath digits =
+        centredText(QString::number(number), numberFont(fontSize), tile.center());
+    const qreal lift = std::max<qreal>(1.0, tile.width() / 50.0);
+    painter.setBrush(kInkGlow);
+    painter.drawPath(digits.translated(lift, lift));
+    painter.setBrush(kInk);
+    painter.drawPath(digits);
+}
+
+// The application icon: a 3 x 3 board on a rounded purple ground, with the
+// bottom-right tile missing, as on a board waiting to be solved.
+QImage icon(int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    // Draw in a 256-unit design space whatever the output size.
+    const qreal scale = size / 256.0;
+    painter.scale(scale, scale);
+
+    const QRectF ground(8, 8, 240, 240);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kIconBackground.darker(140));
+    painter.drawRoundedRect(ground, 40, 40);
+    painter.setBrush(kIconBackground);
+    painter.drawRoundedRect(ground.adjusted(4, 4, -4, -4), 36, 36);
+
+    const qreal margin = 26;
+    const qreal gap = 6;
+    const qreal cell = (256 - 2 * margin - 2 * gap) / 3.0;
+    // The digits stay legible down to 48 pixels; below that they would only
+    // be smudges, so small renderings show plain tiles.
+    const qreal fontSize = size >= 48 ? cell * 0.56 : 0;
+
+    // The hole where the missing tile would be.
+    const QRectF hole(margin + 2 * (cell + gap), margin + 2 * (cell + gap), cell, cell);
+    painter.setBrush(kIconBackground.darker(170));
+    painter.drawRoundedRect(hole, 6, 6);
+
+    for (int index = 0; index < 8; ++index) {
+        const int row = index / 3;
+        const int column = index % 3;
+        const QRectF tile(margin + column * (cell + gap), margin + row * (cell + gap), cell, cell);
+        drawIconTile(painter, tile, index + 1, fontSize);
+    }
+    painter.end();
+    return image;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        std::fprintf(stderr, "make-builtin-pictures: cannot create the folder for %s\n",
+                     qPrintable(path));
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+        std::fprintf(stderr, "make-builtin-pictures: cannot write %s: %s\n", qPrintable(path),
+                     qPrintable(file.errorString()));
+        return false;
+    }
+    file.close();
+    std::printf("wrote %s (%lld bytes)\n", qPrintable(path), static_cast<long long>(bytes.size()));
+    return true;
+}
+
+bool writePng(const QString &path, const QImage &image)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    if (!image.save(path, "PNG", 9)) {
+        std::fprintf(stderr, "make-builtin-pictures: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("wrote %s\n", qPrintable(path));
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Only an offscreen surface is needed, but QPainter text wants a
+    // QGuiApplication for its font database.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    const QStringList args = QGuiApplication::arguments();
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: make-builtin-pictures RESOURCES-FOLDER\n");
+        return 2;
+    }
+    const QDir out(args.at(1));
+
+    const QFontInfo resolved(numberFont(27));
+    if (resolved.family() != QLatin1String(kFontFamily)) {
+        std::fprintf(stderr,
+                     "make-builtin-pictures: warning: font \"%s\" not found, using \"%s\"; "
+                     "the pictures will differ from the checked-in ones\n",
+                     kFontFamily, qPrintable(resolved.family()));
+    }
+
+    bool ok = true;
+    ok = writeFile(out.filePath(QStringLiteral("pictures/board.bmp")), encodeBmp24(tileGrid(4))) && ok;
+    ok = writeFile(out.filePath(QStringLiteral("pictures/view.bmp")), encodeBmp24(tileGrid(3))) && ok;
+    for (const int size : {48, 128, 256}) {
+        const QString name =
+            QStringLiteral("icons/hicolor/%1x%1/apps/jogak.png").arg(size);
+        ok = writePng(out.filePath(name), icon(size)) && ok;
+    }
+    return ok ? 0 : 1;
+}
