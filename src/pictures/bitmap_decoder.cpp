@@ -34,7 +34,7 @@ constexpr QRgb kBlack = kOpaque;
 // cannot bound the picture. A picture up to this many pixels is always allowed; a larger
 // one needs at least one byte of stream per kRlePixelsPerByte pixels. Real encoders spend
 // two bytes per run of at most 255 pixels plus two per row, far more than this asks.
-constexpr qint64 kRleAlwaysAllowedPixels = 2048LL * 2048LL;
+constexpr qint64 kRleAlwaysAllowedPixels = 1024LL * 1024LL;
 constexpr qint64 kRlePixelsPerByte = 16384;
 
 struct Header {

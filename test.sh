@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Set-up on a fresh Debian machine, build, and run the whole test suite: the offscreen
+# tests, the real-window tests on Xvfb, the suite again under ASan + UBSan, and a short
+# fuzzing run of the picture reader.
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/setup.sh
+jogak_install "${JOGAK_PACKAGES[@]}" "${JOGAK_TEST_PACKAGES[@]}"
+
+jobs=$(nproc)
+failed=0
+
+echo "== build"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$jobs"
+
+echo "== tests (offscreen and Xvfb)"
+# Tests that need a real X server set QT_QPA_PLATFORM=xcb themselves; the rest run offscreen.
+xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+  ctest --test-dir build --output-on-failure -j"$jobs" || failed=1
+
+echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DJOGAK_SANITIZE=ON >/dev/null
+cmake --build build-asan -j"$jobs"
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+  ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE nosan || failed=1
+unset ASAN_OPTIONS UBSAN_OPTIONS
+
+if [ -x fuzz/run.sh ]; then
+  echo "== fuzzing the picture reader"
+  fuzz/run.sh "${JOGAK_FUZZ_SECONDS:-60}" || failed=1
+fi
+
+if [ "$failed" -ne 0 ]; then
+  echo "TESTS FAILED"
+  exit 1
+fi
+echo "ALL TESTS PASSED"

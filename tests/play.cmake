@@ -1,0 +1,1 @@
+jogak_game_test(play test_play.cpp)

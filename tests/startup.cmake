@@ -1,0 +1,1 @@
+jogak_game_test(startup test_startup.cpp)

@@ -1,0 +1,234 @@
+#include "game_fixture.h"
+
+#include "application.h"
+#include "jogak_resources.h"
+#include "view_unit.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <chrono>
+
+namespace testing {
+
+void StartGame(int stepPeriodMicroseconds, bool show)
+{
+    JogakInitResources();
+    QApplication::setQuitOnLastWindowClosed(false);
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
+    tk::SetAnimationStepPeriod(std::chrono::microseconds(stepPeriodMicroseconds));
+    BoardGuard.Reset();
+    tk::Application->CreateForm(Form1);
+    tk::Application->CreateForm(ViewIng);
+    if (show) {
+        Form1->Show();
+        Form1->activateWindow();
+        (void)QTest::qWaitForWindowExposed(Form1);
+    }
+}
+
+void EndGame()
+{
+    tk::Application->DestroyForms();
+    Form1 = nullptr;
+    ViewIng = nullptr;
+    BoardGuard.Reset();
+    QCoreApplication::processEvents();
+}
+
+// ---------------------------------------------------------------- modal dialogs
+
+ModalAnswer::ModalAnswer(std::function<void(QWidget*)> answer, int timeoutMs)
+    : ran_(std::make_shared<bool>(false)),
+      title_(std::make_shared<QString>()),
+      text_(std::make_shared<QString>()),
+      timer_(new QTimer)
+{
+    auto ran = ran_;
+    auto title = title_;
+    auto text = text_;
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    QTimer* timer = timer_;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, timer, [=] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) {
+            if (started->elapsed() > timeoutMs) timer->stop();
+            return;
+        }
+        timer->stop();
+        *ran = true;
+        *title = modal->windowTitle();
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+            *text = box->text();
+        else if (auto* label = modal->findChild<QLabel*>(QStringLiteral("message")))
+            *text = label->text();
+        answer(modal);
+    });
+    timer->start();
+}
+
+ModalAnswer::~ModalAnswer() { delete timer_; }
+
+std::function<void(QWidget*)> PressConfirm(const QString& which)
+{
+    return [which](QWidget* modal) {
+        if (which == QLatin1String("close")) {
+            modal->close();
+            return;
+        }
+        if (auto* button = modal->findChild<QAbstractButton*>(which)) button->click();
+    };
+}
+
+std::function<void(QWidget*)> PressOk()
+{
+    return [](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            if (QAbstractButton* ok = box->button(QMessageBox::Ok)) ok->click();
+            return;
+        }
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->accept();
+    };
+}
+
+std::function<void(QWidget*)> ChooseFile(const QString& fileName)
+{
+    return [fileName](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog) return;
+        if (fileName.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (edit) edit->setText(fileName);
+        else dialog->selectFile(fileName);
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    };
+}
+
+// ---------------------------------------------------------------- what the board shows
+
+QImage PieceOfTile(int number)
+{
+    const int s = TileSize;
+    const int r = (number - 1) / ColCount + 1;
+    const int c = (number - 1) % ColCount + 1;
+    return Form1->Image1->Picture().Bitmap().copy((c - 1) * s, (r - 1) * s, s, s);
+}
+
+QImage TilePicture(int row, int column) { return TileGrid[row][column]->Picture().Bitmap(); }
+
+bool TilesMatchBoard(bool blankShowsPiece, QString* why)
+{
+    for (int r = 1; r <= RowCount; ++r) {
+        for (int c = 1; c <= ColCount; ++c) {
+            const int number = Board[r][c];
+            const QImage shown = TilePicture(r, c);
+            bool ok;
+            if (number == BlankValue())
+                ok = shown.isNull() || (blankShowsPiece && shown == PieceOfTile(number));
+            else
+                ok = shown == PieceOfTile(number);
+            if (!ok) {
+                if (why) *why = QStringLiteral("cell (%1, %2) holding %3").arg(r).arg(c).arg(number);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool BoardIsPermutation()
+{
+    std::vector<int> seen(size_t(BlankValue()) + 1, 0);
+    for (int r = 1; r <= RowCount; ++r)
+        for (int c = 1; c <= ColCount; ++c) {
+            const int n = Board[r][c];
+            if (n < 1 || n > BlankValue() || seen[size_t(n)]++) return false;
+        }
+    return true;
+}
+
+bool BoardSolvable()
+{
+    if (!BoardIsPermutation()) return false;
+    std::vector<int> order;
+    int blankRow = 0, blankColumn = 0;
+    for (int r = 1; r <= RowCount; ++r)
+        for (int c = 1; c <= ColCount; ++c) {
+            order.push_back(Board[r][c]);
+            if (Board[r][c] == BlankValue()) blankRow = r, blankColumn = c;
+        }
+    int inversions = 0;
+    for (size_t i = 0; i < order.size(); ++i)
+        for (size_t j = i + 1; j < order.size(); ++j)
+            if (order[i] > order[j]) ++inversions;
+    const int distance = (RowCount - blankRow) + (ColCount - blankColumn);
+    return (inversions % 2) == (distance % 2);
+}
+
+// ---------------------------------------------------------------- input
+
+void ClickSurface(QPoint at)
+{
+    QWidget* surface = Form1->Surface();
+    const QPoint inWindow = surface->mapTo(Form1, at);
+    QTest::mouseClick(Form1->windowHandle(), Qt::LeftButton, Qt::NoModifier, inWindow);
+}
+
+void ClickTile(int row, int column)
+{
+    TMyImg* tile = TileGrid[row][column];
+    const QPoint centre = tile->mapTo(Form1->Surface(), QPoint(tile->width() / 2, tile->height() / 2));
+    ClickSurface(centre);
+}
+
+void CtrlKey(char letter)
+{
+    QWidget* target = QApplication::focusWidget();
+    if (!target) target = Form1;
+    QTest::keyClick(target, Qt::Key(Qt::Key_A + (letter - 'a')), Qt::ControlModifier);
+}
+
+QString WriteBitmap(const QString& path, int w, int h)
+{
+    const int rowBytes = (w * 3 + 3) & ~3;
+    QByteArray data(54 + rowBytes * h, '\0');
+    auto put32 = [&](int at, quint32 v) {
+        for (int i = 0; i < 4; ++i) data[at + i] = char((v >> (8 * i)) & 0xff);
+    };
+    data[0] = 'B';
+    data[1] = 'M';
+    put32(2, quint32(data.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, quint32(w));
+    put32(22, quint32(h));
+    data[26] = 1;
+    data[28] = 24;
+    for (int y = 0; y < h; ++y) {
+        char* row = data.data() + 54 + (h - 1 - y) * rowBytes;
+        for (int x = 0; x < w; ++x) {
+            row[x * 3 + 0] = char((x + y) * 3);
+            row[x * 3 + 1] = char(y * 13);
+            row[x * 3 + 2] = char(x * 7);
+        }
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return QString();
+    file.write(data);
+    return path;
+}
+
+}  // namespace testing

@@ -1,0 +1,66 @@
+// Helpers shared by the game's tests: a fresh game window, answering modal dialogs,
+// and what the player sees of a tile.
+#pragma once
+
+#include "main.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QString>
+#include <functional>
+
+namespace testing {
+
+// Makes the game's two windows as the program entry does, with animations at full speed
+// (or at the given period in microseconds), and shows the main window.
+void StartGame(int stepPeriodMicroseconds = 0, bool show = true);
+// Destroys the windows; the next StartGame begins afresh.
+void EndGame();
+
+// Calls `answer` with the next modal widget that opens, from a timer armed before the
+// action that opens it. `Ran()` tells whether it did.
+class ModalAnswer {
+public:
+    explicit ModalAnswer(std::function<void(QWidget*)> answer, int timeoutMs = 10000);
+    ~ModalAnswer();
+    bool Ran() const { return *ran_; }
+    QString Title() const { return *title_; }
+    QString Text() const { return *text_; }
+
+private:
+    std::shared_ptr<bool> ran_;
+    std::shared_ptr<QString> title_, text_;
+    class QTimer* timer_;
+};
+
+// Presses a button of the completion dialog: "yes", "no", or closes it ("close").
+std::function<void(QWidget*)> PressConfirm(const QString& which);
+// Presses OK in the error report.
+std::function<void(QWidget*)> PressOk();
+// Types a file name into the file dialog and accepts it, or cancels it (empty name).
+std::function<void(QWidget*)> ChooseFile(const QString& fileName);
+
+// The piece of the source picture that belongs to tile `number` of the current board.
+QImage PieceOfTile(int number);
+// The picture a tile holds (null when empty).
+QImage TilePicture(int row, int column);
+// Whether every tile of the board shows what Board places in its cell, the blank empty.
+// `blankShowsPiece` allows the blank's cell to show its own corner piece.
+bool TilesMatchBoard(bool blankShowsPiece, QString* why = nullptr);
+// Each number from 1 to BlankValue once over the current board.
+bool BoardIsPermutation();
+// Whether legal moves can bring the board home: the permutation parity with the blank's
+// distance from the corner.
+bool BoardSolvable();
+
+// A click at a point of the main window's surface, as the player makes it.
+void ClickSurface(QPoint at);
+// A click in the middle of a tile.
+void ClickTile(int row, int column);
+// A key with Ctrl, sent to the focused widget (or the main window).
+void CtrlKey(char letter);
+
+// Writes a 24-bit bitmap file of w x h whose pixels follow a simple pattern.
+QString WriteBitmap(const QString& path, int w, int h);
+
+}  // namespace testing

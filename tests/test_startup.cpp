@@ -1,0 +1,198 @@
+// The game as it opens: the window, the cut board, stray clicks, the restart and closing.
+#include "application.h"
+#include "game_fixture.h"
+#include "sysutils.h"
+#include "view_unit.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QtTest>
+
+using namespace testing;
+
+class StartupTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { StartGame(); }
+    void cleanup() { EndGame(); }
+
+    void windowOpensCentredAtTop103()
+    {
+        QCOMPARE(Form1->Width(), 220);
+        QCOMPARE(Form1->Height(), 240);
+        QCOMPARE(Form1->Top(), 103);
+        QCOMPARE(Form1->Left(), (GetSystemMetrics(SM_CXSCREEN) - 220) / 2);
+        QVERIFY(Form1->windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(Form1->Color(), QColor(128, 0, 128));
+        QVERIFY(!Form1->HorizontalScrollBarShown());
+        QVERIFY(!Form1->VerticalScrollBarShown());
+        QVERIFY(!ViewIng->isVisible());
+    }
+
+    void menuHasItsItemsAndShortcuts()
+    {
+        const QList<QAction*> bar = Form1->MainMenu()->Bar()->actions();
+        QCOMPARE(bar.size(), 2);
+        QCOMPARE(bar[0]->text(), QStringLiteral("게임"));
+        QCOMPARE(bar[1]->text(), QStringLiteral("옵션"));
+        struct Item {
+            TMenuItem* item;
+            const char* caption;
+            const char* key;
+        };
+        const Item items[] = {{Form1->New_Game, "게임시작", "Ctrl+S"},  {Form1->Re_Game, "재시작", "Ctrl+R"},
+                              {Form1->GameOver, "종료", "Ctrl+Z"},      {Form1->N2, "원본이미지보기", "Ctrl+V"},
+                              {Form1->Change_Image, "이미지 변경", "Ctrl+C"}, {Form1->Cell, "분할", "Ctrl+D"}};
+        for (const Item& i : items) {
+            QCOMPARE(i.item->Caption(), QString::fromUtf8(i.caption));
+            QCOMPARE(i.item->ShortCut(), QKeySequence(QString::fromLatin1(i.key)));
+            QVERIFY(i.item->Action()->isEnabled());
+        }
+        QVERIFY(Form1->N2->Action()->isCheckable());
+        QVERIFY(!Form1->N2->Checked());
+        QVERIFY(Form1->N3->Action()->isSeparator());
+        const QList<QAction*> game = Form1->N1->SubMenu()->actions();
+        QCOMPARE(game.size(), 4);
+        QCOMPARE(game[2], Form1->N3->Action());
+    }
+
+    void boardIsCutIntoSixteenTiles()
+    {
+        QCOMPARE(int(TileSize), 50);
+        QCOMPARE(int(ColCount), 4);
+        QCOMPARE(int(RowCount), 4);
+        QCOMPARE(ShuffleMoves, 5);
+        QCOMPARE(Form1->Panel1->geometry(), QRect(4, 5, 210, 210));
+        QCOMPARE(Form1->Image1->geometry(), QRect(10, 10, 200, 200));
+        int hidden = 0;
+        for (int r = 1; r <= 30; ++r) {
+            for (int c = 1; c <= 30; ++c) {
+                TMyImg* tile = TileGrid[r][c];
+                QCOMPARE(int(tile->Row), r);
+                QCOMPARE(int(tile->Col), c);
+                QCOMPARE(tile->parentWidget(), static_cast<QWidget*>(Form1->Panel1));
+                if (r <= 4 && c <= 4) {
+                    QCOMPARE(tile->geometry(), QRect(5 + 50 * (c - 1), 5 + 50 * (r - 1), 50, 50));
+                    QVERIFY(tile->Visible());
+                    QVERIFY(!tile->Enabled());
+                    QCOMPARE(int(Board[r][c]), 4 * (r - 1) + c);
+                    QCOMPARE(int(HomeBoard[r][c]), 4 * (r - 1) + c);
+                    QCOMPARE(TilePicture(r, c), PieceOfTile(4 * (r - 1) + c));
+                } else {
+                    QVERIFY(!tile->Visible());
+                    QVERIFY(tile->Picture().Empty());
+                    ++hidden;
+                }
+            }
+        }
+        QCOMPARE(hidden, 884);
+        // What the player sees of a tile is its piece of the picture.
+        const QImage shown = TileGrid[2][3]->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown, PieceOfTile(7));
+        QVERIFY(SpareImage && !SpareImage->parentWidget() && !SpareImage->isVisible());
+    }
+
+    void everyClickBeforeAGameBeeps_data()
+    {
+        QTest::addColumn<QPoint>("at");
+        QTest::newRow("tile") << QPoint(30, 30);
+        QTest::newRow("corner tile") << QPoint(190, 190);
+        QTest::newRow("panel margin") << QPoint(6, 7);
+        QTest::newRow("purple left margin") << QPoint(1, 100);
+        QTest::newRow("purple right margin") << QPoint(217, 100);
+        QTest::newRow("purple bottom margin") << QPoint(100, 217);
+    }
+    void everyClickBeforeAGameBeeps()
+    {
+        QFETCH(QPoint, at);
+        const int before = tk::BeepCount();
+        ClickSurface(at);
+        QCOMPARE(tk::BeepCount(), before + 1);
+        QVERIFY(BoardSolved());
+    }
+
+    void wholePictureBesideTheBoardSwallowsClicks()
+    {
+        Form1->N2Click();
+        const int before = tk::BeepCount();
+        ClickSurface(QPoint(300, 100));
+        QCOMPARE(tk::BeepCount(), before);
+    }
+
+    void restartBeforeAGameCutsTheSamePicture()
+    {
+        TileGrid[1][1]->Picture().Clear();
+        CtrlKey('r');
+        QCOMPARE(TilePicture(1, 1), PieceOfTile(1));
+        QString why;
+        QVERIFY2(TilesMatchBoard(true, &why), qPrintable(why));
+        for (int r = 1; r <= 4; ++r)
+            for (int c = 1; c <= 4; ++c) QVERIFY(!TileGrid[r][c]->Enabled());
+        QCOMPARE(ShuffleMoves, 5);
+    }
+
+    void picturesOfOtherSizes_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QSize>("panel");
+        QTest::addColumn<int>("height");
+        QTest::newRow("230 x 120") << QSize(230, 120) << 4 << 2 << QSize(210, 110) << 140;
+        QTest::newRow("40 wide") << QSize(40, 200) << 0 << 4 << QSize(10, 210) << 240;
+        QTest::newRow("40 high") << QSize(200, 40) << 4 << 0 << QSize(210, 10) << 40;
+    }
+    void picturesOfOtherSizes()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(int, columns);
+        QFETCH(int, rows);
+        QFETCH(QSize, panel);
+        QFETCH(int, height);
+        QImage image(picture, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x, y, (x * y) & 0xff));
+        for (int r = 1; r <= 4; ++r)
+            for (int c = 1; c <= 4; ++c) TileGrid[r][c]->SetVisible(false);
+        Form1->Image1->SetBitmap(image);
+        Form1->BuildBoard();
+        QCOMPARE(int(ColCount), columns);
+        QCOMPARE(int(RowCount), rows);
+        QCOMPARE(Form1->Panel1->size(), panel);
+        QCOMPARE(Form1->Height(), height);
+        int shown = 0;
+        for (int r = 1; r <= 30; ++r)
+            for (int c = 1; c <= 30; ++c) shown += TileGrid[r][c]->Visible();
+        QCOMPARE(shown, columns * rows);
+        QString why;
+        QVERIFY2(TilesMatchBoard(true, &why), qPrintable(why));
+        // Nothing the menu offers may break on such a board.
+        const int beeps = tk::BeepCount();
+        Form1->ReStartClick();
+        Form1->StartClick();
+        if (columns * rows < 2) QCOMPARE(tk::BeepCount(), beeps + 1);
+        QVERIFY(BoardIsPermutation());
+    }
+
+    void exitClosesAtOnce()
+    {
+        QVERIFY(!tk::Application->Terminated());
+        CtrlKey('z');
+        QVERIFY(tk::Application->Terminated());
+        QVERIFY(!Form1->isVisible());
+    }
+
+    void leftRoundsTowardZeroOnANarrowScreen()
+    {
+        tk::SetScreenWidthForTesting(217);
+        Form1->N2Click();
+        Form1->N2Click();
+        tk::SetScreenWidthForTesting(0);
+        QCOMPARE(Form1->Width(), 220);
+        QCOMPARE(Form1->Left(), -1);
+    }
+};
+
+QTEST_MAIN(StartupTest)
+#include "test_startup.moc"
