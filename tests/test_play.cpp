@@ -271,7 +271,7 @@ private slots:
         int beepsAtDialog = -1;
         ModalAnswer close([&](QWidget* modal) {
             beepsAtDialog = tk::BeepCount();
-            PressConfirm(QStringLiteral("close"))(modal);
+            return PressConfirm(QStringLiteral("close"))(modal);
         });
         ClickTile(4, 4);
         QVERIFY(close.Ran());
@@ -298,7 +298,7 @@ private slots:
             }
             auto* icon = modal->findChild<QLabel*>(QStringLiteral("icon"));
             hasIcon = icon && !icon->pixmap().isNull();
-            PressConfirm(QStringLiteral("close"))(modal);
+            return PressConfirm(QStringLiteral("close"))(modal);
         });
         ClickTile(1, 1);
         QVERIFY(answer.Ran());
@@ -367,7 +367,7 @@ private slots:
         QImage shownAtCompletion;
         ModalAnswer close([&](QWidget* modal) {
             shownAtCompletion = TilePicture(4, 4);
-            PressConfirm(QStringLiteral("close"))(modal);
+            return PressConfirm(QStringLiteral("close"))(modal);
         });
         ClickTile(1, 1);
         QVERIFY(close.Ran());

@@ -72,7 +72,6 @@ void TPicture::CopyRect(const QRect& destination, const TPicture& source, const 
 template <class Base>
 TControlOf<Base>::TControlOf(QWidget* parent, bool windowed) : Base(nullptr), windowed_(windowed)
 {
-    this->setProperty("tkWindowed", windowed);
     this->resize(105, 105);
     if (parent) SetParent(parent);
 }
@@ -91,14 +90,25 @@ void TControlOf<Base>::SetParent(QWidget* parent)
     this->setVisible(wasVisible || !this->testAttribute(Qt::WA_WState_ExplicitShowHide));
 }
 
+namespace {
+// Parents that carry a windowed control; only under those must a graphic control be
+// placed beneath the windows (the board panel carries 900 tiles and no window).
+const char* const kHasWindowedChild = "tkHasWindowedChild";
+}  // namespace
+
 template <class Base>
 void TControlOf<Base>::PlaceInStack()
 {
-    if (windowed_ || !this->parentWidget()) return;
-    for (QObject* sibling : this->parentWidget()->children()) {
-        auto* widget = qobject_cast<QWidget*>(sibling);
-        if (widget && widget != this && widget->property("tkWindowed").toBool()) {
-            this->stackUnder(widget);
+    QWidget* parent = this->parentWidget();
+    if (!parent) return;
+    if (windowed_) {
+        parent->setProperty(kHasWindowedChild, true);
+        return;
+    }
+    if (!parent->property(kHasWindowedChild).toBool()) return;
+    for (QObject* sibling : parent->children()) {
+        if (sibling != this && dynamic_cast<TWindowedControl*>(sibling)) {
+            this->stackUnder(static_cast<QWidget*>(sibling));
             return;
         }
     }

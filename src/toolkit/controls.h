@@ -44,6 +44,12 @@ private:
     QImage bitmap_;
 };
 
+// Marks the controls that are windows of their own.
+class TWindowedControl {
+public:
+    virtual ~TWindowedControl() = default;
+};
+
 // Position, size, visibility, enabled state and the click event, shared by all controls.
 template <class Base>
 class TControlOf : public Base {
@@ -103,7 +109,7 @@ private:
 };
 
 // A panel with a raised bevel of one pixel.
-class TPanel : public TControlOf<QWidget> {
+class TPanel : public TControlOf<QWidget>, public TWindowedControl {
 public:
     explicit TPanel(QWidget* parent);
     QColor Color() const { return color_; }
@@ -138,7 +144,7 @@ private:
 };
 
 // A one-line edit box. The main menu's shortcuts win over its own keys.
-class TEdit : public TControlOf<QLineEdit> {
+class TEdit : public TControlOf<QLineEdit>, public TWindowedControl {
 public:
     explicit TEdit(QWidget* parent);
     QString Text() const { return this->text(); }
@@ -150,7 +156,7 @@ protected:
 };
 
 // A push button; it never acts as the default button.
-class TButton : public TControlOf<QPushButton> {
+class TButton : public TControlOf<QPushButton>, public TWindowedControl {
 public:
     explicit TButton(QWidget* parent);
     QString Caption() const { return this->text(); }

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
+#include <QSet>
 #include <QTimer>
 #include <QWindow>
 #include <chrono>
@@ -46,7 +47,7 @@ void EndGame()
 
 // ---------------------------------------------------------------- modal dialogs
 
-ModalAnswer::ModalAnswer(std::function<void(QWidget*)> answer, int timeoutMs)
+ModalAnswer::ModalAnswer(Answer answer, int timeoutMs)
     : ran_(std::make_shared<bool>(false)),
       title_(std::make_shared<QString>()),
       text_(std::make_shared<QString>()),
@@ -59,61 +60,78 @@ ModalAnswer::ModalAnswer(std::function<void(QWidget*)> answer, int timeoutMs)
     started->start();
     QTimer* timer = timer_;
     timer->setInterval(5);
+    auto answered = std::make_shared<QSet<QWidget*>>();
     QObject::connect(timer, &QTimer::timeout, timer, [=] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) {
-            if (started->elapsed() > timeoutMs) timer->stop();
+        if (started->elapsed() > timeoutMs) {
+            timer->stop();
             return;
         }
-        timer->stop();
-        *ran = true;
-        *title = modal->windowTitle();
+        QWidget* modal = QApplication::activeModalWidget();
+        // A widget already answered may take a moment to close; never answer it twice.
+        if (!modal || !modal->isVisible() || answered->contains(modal)) return;
+        const QString seenTitle = modal->windowTitle();
+        QString seenText;
         if (auto* box = qobject_cast<QMessageBox*>(modal))
-            *text = box->text();
+            seenText = box->text();
         else if (auto* label = modal->findChild<QLabel*>(QStringLiteral("message")))
-            *text = label->text();
-        answer(modal);
+            seenText = label->text();
+        // The answer may close the widget and run on in a nested loop of its own, so
+        // everything is recorded first.
+        timer->stop();
+        answered->insert(modal);
+        if (answer(modal)) {
+            *ran = true;
+            *title = seenTitle;
+            *text = seenText;
+        } else {
+            timer->start();
+        }
     });
     timer->start();
 }
 
 ModalAnswer::~ModalAnswer() { delete timer_; }
 
-std::function<void(QWidget*)> PressConfirm(const QString& which)
+Answer PressConfirm(const QString& which)
 {
     return [which](QWidget* modal) {
+        if (modal->objectName() != QLatin1String("ConfirmDialog")) return false;
         if (which == QLatin1String("close")) {
-            modal->close();
-            return;
+            QMetaObject::invokeMethod(modal, "close", Qt::QueuedConnection);
+            return true;
         }
-        if (auto* button = modal->findChild<QAbstractButton*>(which)) button->click();
+        auto* button = modal->findChild<QAbstractButton*>(which);
+        if (!button) return false;
+        QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
+        return true;
     };
 }
 
-std::function<void(QWidget*)> PressOk()
+Answer PressOk()
 {
     return [](QWidget* modal) {
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            if (QAbstractButton* ok = box->button(QMessageBox::Ok)) ok->click();
-            return;
-        }
-        if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->accept();
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box) return false;
+        QAbstractButton* ok = box->button(QMessageBox::Ok);
+        if (!ok) return false;
+        QMetaObject::invokeMethod(ok, "click", Qt::QueuedConnection);
+        return true;
     };
 }
 
-std::function<void(QWidget*)> ChooseFile(const QString& fileName)
+Answer ChooseFile(const QString& fileName)
 {
     return [fileName](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
-        if (!dialog) return;
+        if (!dialog) return false;
         if (fileName.isEmpty()) {
-            dialog->reject();
-            return;
+            QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+            return true;
         }
-        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        if (edit) edit->setText(fileName);
-        else dialog->selectFile(fileName);
+        // As typed into the name box: the name replaces whatever was selected before.
+        dialog->selectFile(fileName);
         QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        return true;
     };
 }
 

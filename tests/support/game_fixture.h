@@ -17,11 +17,14 @@ void StartGame(int stepPeriodMicroseconds = 0, bool show = true);
 // Destroys the windows; the next StartGame begins afresh.
 void EndGame();
 
-// Calls `answer` with the next modal widget that opens, from a timer armed before the
-// action that opens it. `Ran()` tells whether it did.
+// An answer to a modal widget: true when it was the widget it answers.
+using Answer = std::function<bool(QWidget*)>;
+
+// Calls `answer` with the modal widgets that open, from a timer armed before the action
+// that opens them, until it has answered one. `Ran()` tells whether it did.
 class ModalAnswer {
 public:
-    explicit ModalAnswer(std::function<void(QWidget*)> answer, int timeoutMs = 10000);
+    explicit ModalAnswer(Answer answer, int timeoutMs = 10000);
     ~ModalAnswer();
     bool Ran() const { return *ran_; }
     QString Title() const { return *title_; }
@@ -34,11 +37,11 @@ private:
 };
 
 // Presses a button of the completion dialog: "yes", "no", or closes it ("close").
-std::function<void(QWidget*)> PressConfirm(const QString& which);
+Answer PressConfirm(const QString& which);
 // Presses OK in the error report.
-std::function<void(QWidget*)> PressOk();
+Answer PressOk();
 // Types a file name into the file dialog and accepts it, or cancels it (empty name).
-std::function<void(QWidget*)> ChooseFile(const QString& fileName);
+Answer ChooseFile(const QString& fileName);
 
 // The piece of the source picture that belongs to tile `number` of the current board.
 QImage PieceOfTile(int number);

@@ -1,0 +1,1 @@
+jogak_game_test(picture_change test_picture_change.cpp)
