@@ -6,16 +6,19 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QStyleFactory>
+#include <QTimer>
+
+#include "sysutils.h"
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setFont(tk::ClassicFont(QStringLiteral("Sans Serif"), 12));
     JogakInitResources();
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/jogak.png")));
     tk::Application->CreateForm(Form1);
     tk::Application->CreateForm(ViewIng);
+    // The icon is decoded once the first frame is up: it has no part in that frame.
+    QTimer::singleShot(0, [] { QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/jogak.png"))); });
     return tk::Application->Run();
 }

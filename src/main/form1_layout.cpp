@@ -2,6 +2,8 @@
 // texts, in creation order. Handlers are bound in form1.cpp; nothing here runs game code.
 #include "form1_layout.h"
 
+#include "sysutils.h"
+
 namespace layout {
 
 const TFormDesign kForm1 = {
@@ -54,13 +56,8 @@ const TFormDesign kViewIng = {"ViewIng", QColor(), 604, 109, 220, 209};
 
 QFont DesignFont(TFontKind kind)
 {
-    QFont font;
-    // The classic desktop font first; Korean text falls back to a Hangul font.
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("NanumGothic"), QStringLiteral("Sans Serif")});
-    font.setPixelSize(kind == TFontKind::Large ? 16 : 11);
-    font.setBold(kind == TFontKind::Large);
-    font.setStyleHint(QFont::SansSerif);
-    return font;
+    return tk::ClassicFont(QStringLiteral("MS Sans Serif"), kind == TFontKind::Large ? 16 : 11,
+                           kind == TFontKind::Large);
 }
 
 }  // namespace layout

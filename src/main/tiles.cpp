@@ -20,9 +20,10 @@ void CreateTiles()
 {
     for (int r = 1; r <= kGridSide; ++r) {
         for (int c = 1; c <= kGridSide; ++c) {
-            auto* tile = new TMyImg();
+            // Made straight on the board panel: a control that is given its parent later
+            // costs a second round of set-up, 900 times over.
+            auto* tile = new TMyImg(Form1->Panel1);
             TileGrid[r][c] = tile;
-            tile->SetParent(Form1->Panel1);
             tile->Row = std::uint8_t(r);
             tile->Col = std::uint8_t(c);
             tile->SetWidth(TileSize);

@@ -70,24 +70,10 @@ void TPicture::CopyRect(const QRect& destination, const TPicture& source, const 
 // ---------------------------------------------------------------- TControlOf
 
 template <class Base>
-TControlOf<Base>::TControlOf(QWidget* parent, bool windowed) : Base(nullptr), windowed_(windowed)
+TControlOf<Base>::TControlOf(QWidget* parent, bool windowed) : Base(parent), windowed_(windowed)
 {
     this->resize(105, 105);
-    if (parent) SetParent(parent);
-}
-
-template <class Base>
-void TControlOf<Base>::SetParent(QWidget* parent)
-{
-    const bool wasVisible = Visible() && this->parentWidget();
-    this->setParent(parent);
-    if (!parent) {
-        this->hide();
-        return;
-    }
     PlaceInStack();
-    // Controls are visible unless hidden, as on the desktop toolkits this layer imitates.
-    this->setVisible(wasVisible || !this->testAttribute(Qt::WA_WState_ExplicitShowHide));
 }
 
 namespace {

@@ -69,8 +69,6 @@ public:
     void SetVisible(bool visible);
     bool Enabled() const { return this->isEnabled(); }
     void SetEnabled(bool enabled) { this->setEnabled(enabled); }
-    // The parent's surface, or none: a control without a parent is never on screen.
-    void SetParent(QWidget* parent);
 
     TNotifyEvent OnClick;
 

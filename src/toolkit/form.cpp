@@ -1,6 +1,7 @@
 #include "form.h"
 
 #include "application.h"
+#include "sysutils.h"
 
 #include <QCloseEvent>
 #include <QMenu>
@@ -136,13 +137,10 @@ TForm::TForm(TBorderStyle border, bool withMenu) : QWidget(nullptr)
     if (withMenu) {
         bar_ = new QMenuBar(this);
         bar_->setNativeMenuBar(false);
-        QFont menuFont = bar_->font();
-        menuFont.setPixelSize(12);
-        bar_->setFont(menuFont);
+        bar_->setFont(ClassicFont(QStringLiteral("Sans Serif"), 12));
         // The menu bar keeps to the height of the classic desktop's, so that the client area
         // below it has the room the board was designed for.
         bar_->setFixedHeight(20);
-        bar_->setStyleSheet(QStringLiteral("QMenuBar { padding: 0px; } QMenuBar::item { padding: 2px 6px; }"));
         layout->addWidget(bar_);
         menu_ = std::make_unique<TMainMenu>(bar_);
     }

@@ -76,6 +76,23 @@ QString ReportText(const std::exception& failure)
     return text;
 }
 
+QStringList HangulSansFamilies()
+{
+    return {QStringLiteral("NanumGothic"), QStringLiteral("Noto Sans CJK KR"), QStringLiteral("Sans Serif")};
+}
+
+QFont ClassicFont(const QString& family, int pixelSize, bool bold)
+{
+    QFont font;
+    QStringList families = HangulSansFamilies();
+    if (!family.contains(QLatin1String("Sans Serif"))) families.prepend(family);
+    font.setFamilies(families);
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
 namespace {
 int beeps = 0;
 int screenWidthForTesting = 0;

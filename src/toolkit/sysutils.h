@@ -2,7 +2,9 @@
 // to integer conversion and a few system calls.
 #pragma once
 
+#include <QFont>
 #include <QString>
+#include <QStringList>
 #include <stdexcept>
 
 namespace tk {
@@ -28,6 +30,13 @@ bool TryStrToInt(const QString& text, int& value);
 
 // The message of any failure, as the error report shows it (with its full stop).
 QString ReportText(const std::exception& failure);
+
+// A font of the classic desktop by its name and character height in pixels. The classic
+// sans-serif faces are not on these systems: a sans-serif face with Hangul stands in, so
+// that Korean text needs no fallback search.
+QFont ClassicFont(const QString& family, int pixelSize, bool bold = false);
+// The face that stands in for the classic sans-serif ones.
+QStringList HangulSansFamilies();
 
 }  // namespace tk
 

@@ -1,6 +1,7 @@
 #include "view_unit.h"
 
 #include "picture_reader.h"
+#include "sysutils.h"
 
 #include <QFile>
 
@@ -12,10 +13,7 @@ void TViewIng::Construct()
 {
     setObjectName(QStringLiteral("ViewIng"));
     SetCaption(QStringLiteral("ViewIng"));
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("NanumGothic"), QStringLiteral("Sans Serif")});
-    font.setPixelSize(11);
-    SetFormFont(font);
+    SetFormFont(tk::ClassicFont(QStringLiteral("MS Sans Serif"), 11));
     move(604, 109);
     resize(220, 209);
     Target_Img = new tk::TImage(Surface());
