@@ -1,0 +1,102 @@
+// The game on a real X server: where the window lands and what the screen shows,
+// a slide caught half-way included.
+#include "game_fixture.h"
+#include "sysutils.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+#include <QtTest>
+
+using namespace testing;
+
+namespace {
+
+QImage Screen()
+{
+    QCoreApplication::processEvents();
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Where the surface's point lies on the screen.
+QPoint OnScreen(QPoint surfacePoint) { return Form1->Surface()->mapToGlobal(surfacePoint); }
+
+// The column offset inside the bottom row at which the screen shows the piece of tile 15,
+// found by matching its middle columns, which hold its number; -1 when nowhere.
+int WhereIsTile15(const QImage& screen, const QImage& piece)
+{
+    const QPoint origin = Form1->Panel1->mapToGlobal(QPoint(5, 155));
+    for (int dx = 0; dx <= 150; ++dx) {
+        bool match = true;
+        for (int x = 10; x < 40 && match; x += 3)
+            for (int y = 0; y < 50 && match; y += 2)
+                match = screen.pixel(origin.x() + dx + x, origin.y() + y) == piece.pixel(x, y);
+        if (match) return dx;
+    }
+    return -1;
+}
+
+}  // namespace
+
+class RealWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        StartGame(4000);
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        QTest::qWait(200);
+    }
+    void cleanup() { EndGame(); }
+
+    void theWindowLandsWhereItShould()
+    {
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        const QRect frame = Form1->frameGeometry();
+        QCOMPARE(frame.size(), QSize(220, 240));
+        QCOMPARE(frame.top(), 103);
+        QCOMPARE(frame.left(), (GetSystemMetrics(SM_CXSCREEN) - 220) / 2);
+        const QImage screen = Screen();
+        // The purple margin around the board, the board panel's colour, and a tile's piece.
+        for (QPoint margin : {QPoint(1, 100), QPoint(217, 100), QPoint(100, 1), QPoint(100, 218)})
+            QCOMPARE(QColor(screen.pixel(OnScreen(margin))), QColor(128, 0, 128));
+        QCOMPARE(QColor(screen.pixel(OnScreen(QPoint(7, 100)))), QColor(128, 128, 192));
+        for (int number : {1, 7, 16}) {
+            const int r = (number - 1) / 4 + 1, c = (number - 1) % 4 + 1;
+            const QImage piece = PieceOfTile(number);
+            const QPoint corner = Form1->Panel1->mapToGlobal(QPoint(5 + 50 * (c - 1), 5 + 50 * (r - 1)));
+            QCOMPARE(corner, TileGrid[r][c]->mapToGlobal(QPoint(0, 0)));
+            QCOMPARE(screen.copy(QRect(corner, QSize(50, 50))), piece);
+        }
+    }
+
+    void aSlideIsSeenBetweenTwoCells()
+    {
+        EnableTiles();
+        TileGrid[4][4]->SetPicture(Form1->Blank_Image->Picture());
+        QCoreApplication::processEvents();
+        const QImage piece = PieceOfTile(15);
+        QList<int> offsets;
+        QTimer sampler;
+        sampler.setInterval(40);
+        QObject::connect(&sampler, &QTimer::timeout, [&] { offsets << WhereIsTile15(Screen(), piece) - 100; });
+        sampler.start();
+        ClickTile(4, 3);
+        sampler.stop();
+        // At least one screenshot caught the tile part of the way into the blank.
+        bool between = false;
+        for (int offset : offsets) between |= offset > 0 && offset < 50;
+        QVERIFY2(between, qPrintable(QStringLiteral("offsets seen: %1").arg([&] {
+                     QStringList s;
+                     for (int o : offsets) s << QString::number(o);
+                     return s.join(QLatin1Char(' '));
+                 }())));
+        // And afterwards the tile stands in the corner cell.
+        QCOMPARE(WhereIsTile15(Screen(), piece), 150);
+        QVERIFY(TilePicture(4, 3).isNull());
+    }
+};
+
+QTEST_MAIN(RealWindowTest)
+#include "test_real_window.moc"
