@@ -1,0 +1,244 @@
+// Our windowing layer on its own: the number conversion, the picture rules, click routing
+// and stacking, automatic scroll bars and the default error report.
+#include "application.h"
+#include "controls.h"
+#include "form.h"
+#include "sysutils.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QScrollArea>
+#include <QTimer>
+#include <QtTest>
+
+using namespace tk;
+
+namespace {
+
+QImage Filled(int w, int h, QRgb colour)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+// A bare form of the layer, shown, with a surface to put controls on.
+class Window : public TForm {
+public:
+    Window() : TForm(TBorderStyle::None, true)
+    {
+        SetColor(QColor(128, 0, 128));
+        resize(200, 150);
+        OnClick = [this] { ++clicks; };
+    }
+    int clicks = 0;
+};
+
+void ClickAt(QWidget* window, QPoint at)
+{
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+}  // namespace
+
+class ToolkitTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void strToInt_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<int>("value");
+        QTest::newRow("plain") << "30" << true << 30;
+        QTest::newRow("leading spaces") << "   30" << true << 30;
+        QTest::newRow("plus") << "+7" << true << 7;
+        QTest::newRow("minus") << "-20" << true << -20;
+        QTest::newRow("hex lower") << "$1e" << true << 30;
+        QTest::newRow("hex upper") << "$1E" << true << 30;
+        QTest::newRow("eight hex digits") << "$FFFFFFFF" << true << -1;
+        QTest::newRow("largest") << "2147483647" << true << 2147483647;
+        QTest::newRow("smallest") << "-2147483648" << true << int(-2147483647 - 1);
+        QTest::newRow("beyond largest") << "2147483648" << false << 0;
+        QTest::newRow("beyond smallest") << "-2147483649" << false << 0;
+        QTest::newRow("nine hex digits") << "$123456789" << false << 0;
+        QTest::newRow("empty") << "" << false << 0;
+        QTest::newRow("spaces only") << "   " << false << 0;
+        QTest::newRow("trailing space") << "30 " << false << 0;
+        QTest::newRow("sign alone") << "-" << false << 0;
+        QTest::newRow("dollar alone") << "$" << false << 0;
+        QTest::newRow("sign and hex") << "-$10" << false << 0;
+        QTest::newRow("decimal point") << "3.0" << false << 0;
+        QTest::newRow("full-width digits") << QString::fromUtf8("３０") << false << 0;
+        QTest::newRow("tab before") << "\t30" << false << 0;
+    }
+    void strToInt()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QFETCH(int, value);
+        int got = 12345;
+        QCOMPARE(TryStrToInt(text, got), valid);
+        if (valid) {
+            QCOMPARE(got, value);
+            QCOMPARE(StrToInt(text), value);
+        } else {
+            try {
+                StrToInt(text);
+                QFAIL("no failure");
+            } catch (const EConvertError& e) {
+                QCOMPARE(e.Message(), QStringLiteral("'%1' is not a valid integer value").arg(text));
+            }
+        }
+    }
+
+    void picturesAreIndependentCopies()
+    {
+        TPicture a, b;
+        a.SetBitmap(Filled(4, 4, qRgb(1, 2, 3)));
+        b.Assign(a);
+        a.PrepareBitmap(4, 4);
+        TPicture red;
+        red.SetBitmap(Filled(4, 4, qRgb(255, 0, 0)));
+        a.CopyRect(QRect(0, 0, 4, 4), red, QRect(0, 0, 4, 4));
+        QCOMPARE(b.Bitmap().pixel(0, 0), qRgb(1, 2, 3));
+        QCOMPARE(a.Bitmap().pixel(3, 3), qRgb(255, 0, 0));
+        // Assigning into a bitmap of the same size copies the pixels.
+        b.Assign(a);
+        QCOMPARE(b.Bitmap().pixel(0, 0), qRgb(255, 0, 0));
+        TPicture empty;
+        b.Assign(empty);
+        QVERIFY(b.Empty());
+    }
+
+    void drawingIntoAPicture()
+    {
+        TPicture p;
+        p.PrepareBitmap(3, 3);
+        QCOMPARE(p.Bitmap().pixel(1, 1), qRgb(255, 255, 255));
+        p.SetBitmap(Filled(5, 5, qRgb(9, 9, 9)));
+        p.PrepareBitmap(3, 3);  // another size: a fresh white bitmap
+        QCOMPARE(p.Bitmap().size(), QSize(3, 3));
+        QCOMPARE(p.Bitmap().pixel(0, 0), qRgb(255, 255, 255));
+        // A copy reaching past the source keeps the white where there is nothing to copy.
+        TPicture source;
+        source.SetBitmap(Filled(2, 2, qRgb(0, 0, 255)));
+        p.CopyRect(QRect(0, 0, 3, 3), source, QRect(0, 0, 3, 3));
+        QCOMPARE(p.Bitmap().pixel(1, 1), qRgb(0, 0, 255));
+        QCOMPARE(p.Bitmap().pixel(2, 2), qRgb(255, 255, 255));
+        p.CopyRect(QRect(0, 0, 3, 3), source, QRect(-5, -5, 3, 3));
+        QCOMPARE(p.Bitmap().pixel(0, 0), qRgb(0, 0, 255));
+    }
+
+    void autoSizeIgnoresAnEmptyPicture()
+    {
+        TImage image;
+        image.AutoSize = true;
+        image.SetBitmap(Filled(30, 20, qRgb(0, 0, 0)));
+        QCOMPARE(image.size(), QSize(30, 20));
+        image.SetPicture(TPicture());
+        QCOMPARE(image.size(), QSize(30, 20));
+        QVERIFY(image.Picture().Empty());
+        QVERIFY(!image.isVisible());  // no parent: never on screen
+    }
+
+    void clicksGoToTheTopMostEnabledControl()
+    {
+        Window window;
+        auto* panel = new TPanel(window.Surface());
+        panel->SetBounds(10, 10, 100, 100);
+        panel->SetVisible(true);
+        int panelClicks = 0, pictureClicks = 0;
+        panel->OnClick = [&] { ++panelClicks; };
+        auto* picture = new TImage(panel);
+        picture->SetBounds(10, 10, 30, 30);
+        picture->SetVisible(true);
+        picture->OnClick = [&] { ++pictureClicks; };
+        auto* silent = new TImage(panel);
+        silent->SetBounds(50, 10, 30, 30);
+        silent->SetVisible(true);
+        // A picture created after the panel still lies beneath it.
+        auto* under = new TImage(window.Surface());
+        under->SetBounds(20, 20, 40, 40);
+        under->SetVisible(true);
+        int underClicks = 0;
+        under->OnClick = [&] { ++underClicks; };
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QPoint onPicture = picture->mapTo(&window, QPoint(5, 5));
+        ClickAt(&window, onPicture);
+        QCOMPARE(pictureClicks, 1);
+        picture->SetEnabled(false);
+        ClickAt(&window, onPicture);
+        QCOMPARE(panelClicks, 1);
+        picture->SetEnabled(true);
+        picture->SetVisible(false);
+        ClickAt(&window, onPicture);
+        QCOMPARE(panelClicks, 2);
+        QCOMPARE(pictureClicks, 1);
+        ClickAt(&window, silent->mapTo(&window, QPoint(5, 5)));  // no handler: swallowed
+        QCOMPARE(panelClicks, 2);
+        QCOMPARE(underClicks, 0);
+        panel->SetEnabled(false);
+        ClickAt(&window, onPicture);
+        QCOMPARE(window.clicks, 1);
+        ClickAt(&window, window.Surface()->mapTo(&window, QPoint(150, 120)));
+        QCOMPARE(window.clicks, 2);
+    }
+
+    void scrollBarsFollowTheVisibleControls()
+    {
+        Window window;
+        auto* far = new TImage(window.Surface());
+        far->SetBounds(500, 10, 10, 10);  // no picture, still counts
+        far->SetVisible(false);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(!window.HorizontalScrollBarShown());
+        far->SetVisible(true);
+        QTRY_VERIFY(window.HorizontalScrollBarShown());
+        QVERIFY(!window.VerticalScrollBarShown());
+        far->SetTop(window.ScrollArea()->viewport()->height() - 5);
+        QTRY_VERIFY(window.VerticalScrollBarShown());
+        far->SetVisible(false);
+        QTRY_VERIFY(!window.HorizontalScrollBarShown() && !window.VerticalScrollBarShown());
+    }
+
+    void theErrorReport()
+    {
+        QString title, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        int buttons = 0;
+        auto answer = [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            title = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            buttons = box->buttons().size();
+            box->button(QMessageBox::Ok)->click();
+        };
+        QTimer::singleShot(50, answer);
+        Dispatch([] { throw Exception(QStringLiteral("Stream read error")); });
+        QCOMPARE(title, QStringLiteral("test_toolkit"));
+        QCOMPARE(text, QStringLiteral("Stream read error."));
+        QCOMPARE(icon, QMessageBox::Critical);
+        QCOMPARE(buttons, 1);
+        QTimer::singleShot(50, answer);
+        Dispatch([] { throw Exception(QStringLiteral("조각의 수가 너무 많습니다.")); });
+        QCOMPARE(text, QStringLiteral("조각의 수가 너무 많습니다."));
+        // A handler stops where it failed and what it did before stays done.
+        int done = 0;
+        QTimer::singleShot(50, answer);
+        Dispatch([&] {
+            ++done;
+            StrToInt(QStringLiteral("x"));
+            ++done;
+        });
+        QCOMPARE(done, 1);
+        QCOMPARE(text, QStringLiteral("'x' is not a valid integer value."));
+    }
+};
+
+QTEST_MAIN(ToolkitTest)
+#include "test_toolkit.moc"
