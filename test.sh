@@ -30,7 +30,14 @@ unset ASAN_OPTIONS UBSAN_OPTIONS
 
 if [ -x fuzz/run.sh ]; then
   echo "== fuzzing the picture reader"
-  fuzz/run.sh "${JOGAK_FUZZ_SECONDS:-60}" || failed=1
+  # The fuzzer's own progress lines go to a log; its summary and any crash are shown.
+  if fuzz/run.sh "${JOGAK_FUZZ_SECONDS:-60}" > build-fuzz.log 2>&1; then
+    grep -E '^(Done|#[0-9]+ +DONE)' build-fuzz.log | tail -2 || true
+    tail -n 2 build-fuzz.log
+  else
+    tail -n 60 build-fuzz.log
+    failed=1
+  fi
 fi
 
 if [ "$failed" -ne 0 ]; then

@@ -23,6 +23,16 @@ QImage BuiltInPicture(const QString& resource)
 
 TForm1::TForm1() : tk::TForm(tk::TBorderStyle::None, true) {}
 
+TForm1::~TForm1()
+{
+    // The tiles go with the board panel; the swap buffer, which has no parent, goes here,
+    // while the application that made it still exists.
+    SpareImage.reset();
+    for (auto& row : TileGrid)
+        for (TMyImg*& tile : row) tile = nullptr;
+    if (Form1 == this) Form1 = nullptr;
+}
+
 void TForm1::Construct()
 {
     setObjectName(QStringLiteral("Form1"));

@@ -35,6 +35,7 @@ private:
 class TForm1 : public tk::TForm {
 public:
     TForm1();
+    ~TForm1() override;
     void Construct() override;
 
     TPanel* Panel1 = nullptr;
