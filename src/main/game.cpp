@@ -79,7 +79,9 @@ void Shuffle()
     if (BlankValue() < 2 || RowCount > kGridSide || ColCount > kGridSide) return;
     while (moves < ShuffleMoves && !tk::Application->Terminated()) {
         std::uint8_t d;
-        // Never straight back the way the blank came; 0 at the start also rules out 2.
+        // Never the reverse of the previous draw; 0 at the start also rules out 2. A draw
+        // that fails still counts as the previous one, so the walk may then undo its last
+        // move: a board may even end its shuffle back in home order.
         do {
             d = std::uint8_t(shuffleRandom->Draw() + 1);
         } while (std::abs(int(previous) - int(d)) == 2);
