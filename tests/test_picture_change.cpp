@@ -212,6 +212,28 @@ private slots:
         QVERIFY(BoardSnapshot::Take() == before);
     }
 
+    void aHugeHeaderIsRefusedBeforeItsPixels()
+    {
+        // A header for 16000 x 16000 pixels and no pixels at all: the size alone refuses it.
+        QByteArray header(54, '\0');
+        auto put32 = [&](int at, quint32 v) {
+            for (int i = 0; i < 4; ++i) header[at + i] = char((v >> (8 * i)) & 0xff);
+        };
+        header[0] = 'B';
+        header[1] = 'M';
+        put32(10, 54);
+        put32(14, 40);
+        put32(18, 16000);
+        put32(22, 16000);
+        header[26] = 1;
+        header[28] = 24;
+        const QString file = Write(QStringLiteral("huge.bmp"), header);
+        ModalAnswer ok(PressOk());
+        Change(file);
+        QTRY_VERIFY(ok.Ran());
+        QCOMPARE(ok.Text(), QStringLiteral("조각의 수가 너무 많습니다."));
+    }
+
     void theLargestBoardIsAccepted()
     {
         Change(WriteBitmap(Path(QStringLiteral("largest.bmp")), 850, 750));

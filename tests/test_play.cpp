@@ -337,6 +337,30 @@ private slots:
         }
     }
 
+    void theDialogAnswersToItsLetters()
+    {
+        ScriptedRandom random({}, 8);
+        SetShuffleRandom(&random);
+        EnableTiles();
+        ModalAnswer yes([](QWidget* modal) {
+            if (modal->objectName() != QLatin1String("ConfirmDialog")) return false;
+            QTimer::singleShot(0, modal, [modal] { QTest::keyClick(modal, Qt::Key_Y); });
+            return true;
+        });
+        ClickTile(1, 1);
+        QVERIFY(yes.Ran());
+        QCOMPARE(ShuffleMoves, 8);
+        Form1->ReStartClick();
+        ModalAnswer no([](QWidget* modal) {
+            if (modal->objectName() != QLatin1String("ConfirmDialog")) return false;
+            QTimer::singleShot(0, modal, [modal] { QTest::keyClick(modal, Qt::Key_Escape); });
+            return true;
+        });
+        ClickTile(1, 1);
+        QVERIFY(no.Ran());
+        QVERIFY(tk::Application->Terminated());
+    }
+
     void noEndsTheProgram()
     {
         EnableTiles();

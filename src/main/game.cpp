@@ -118,7 +118,8 @@ void VanishCornerTile()
 void TForm1::StartClick()
 {
     if (BoardGuard.RefuseWhileBusy()) return;
-    if (BlankValue() < 2) {
+    // A board of one cell has no move to make; nor has one without tiles for all its cells.
+    if (BlankValue() < 2 || !CornerTile()) {
         MessageBeep(0);
         return;
     }

@@ -12,13 +12,15 @@ const char* const kTooManyPieces = "조각의 수가 너무 많습니다.";
 // The new picture, read completely and checked before anything of the board changes.
 QImage ReadNewPicture(const QString& fileName)
 {
-    pictures::Picture picture = pictures::LoadPictureFile(fileName);
+    // A picture with too many pieces is refused as soon as its size is known, before its
+    // pixels take any memory.
+    pictures::Picture picture = pictures::LoadPictureFile(fileName, [](int width, int height) {
+        if (!BoardFits(width / TileSize, height / TileSize)) throw tk::Exception(QString::fromUtf8(kTooManyPieces));
+    });
     // Only a bitmap can be cut into tiles; an icon or a metafile is refused before it
     // replaces the picture.
     if (picture.kind != pictures::PictureKind::Bitmap)
         throw tk::Exception(QStringLiteral("Can only modify an image if it contains a bitmap"));
-    if (!BoardFits(picture.width / TileSize, picture.height / TileSize))
-        throw tk::Exception(QString::fromUtf8(kTooManyPieces));
     return picture.image;
 }
 

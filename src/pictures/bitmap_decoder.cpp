@@ -260,7 +260,7 @@ void DecodeRle(const Header& h, const Byte* s, const Byte* end, const QRgb* pale
 
 }  // namespace
 
-QImage DecodeBitmap(const QByteArray& bytes)
+QImage DecodeBitmap(const QByteArray& bytes, const SizeCheck& checkSize)
 {
     const qint64 size = bytes.size();
     const Byte* p = detail::BytesOf(bytes);
@@ -318,6 +318,8 @@ QImage DecodeBitmap(const QByteArray& bytes)
     if (qint64(h.width) * rows > kMaxPicturePixels)
         Fail(kBitmapNotValid);
     h.height = int(rows);
+    if (checkSize)
+        checkSize(h.width, h.height);
 
     qint64 headersEnd = kFileHeaderSize + headerSize;
     if (h.compression == kBitfields) {

@@ -71,7 +71,7 @@ QByteArray ReadWholeFile(const QString& fileName, const char* tooLargeMessage)
 
 }  // namespace
 
-Picture LoadPictureFile(const QString& fileName)
+Picture LoadPictureFile(const QString& fileName, const SizeCheck& checkSize)
 {
     const QString extension = ExtensionOf(fileName);
     enum class Reader { Bitmap, Icon, Wmf, Emf } reader;
@@ -97,7 +97,7 @@ Picture LoadPictureFile(const QString& fileName)
     case Reader::Bitmap: {
         Picture picture;
         picture.kind = PictureKind::Bitmap;
-        picture.image = DecodeBitmap(bytes);
+        picture.image = DecodeBitmap(bytes, checkSize);
         picture.width = picture.image.width();
         picture.height = picture.image.height();
         return picture;

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <functional>
 #include <QString>
 #include <QtGlobal>
 
@@ -41,13 +42,17 @@ inline constexpr char kMetafileNotValid[] = "Metafile is not valid";
 inline constexpr char kStreamReadError[] = "Stream read error";
 inline constexpr char kOutOfMemory[] = "Out of memory";
 
+// Called with a bitmap's size as soon as its header is read, before any pixel is
+// allocated; a caller that cannot use a picture of that size throws from it.
+using SizeCheck = std::function<void(int width, int height)>;
+
 // Chooses the reader by the extension of the file name (bmp, ico, emf, wmf, in any case),
 // then reads the whole file and decodes it. Throws PictureError.
-Picture LoadPictureFile(const QString& fileName);
+Picture LoadPictureFile(const QString& fileName, const SizeCheck& checkSize = {});
 
 // A whole .bmp file's bytes, decoded to an opaque QImage::Format_RGB32 image.
 // Throws PictureError.
-QImage DecodeBitmap(const QByteArray& bytes);
+QImage DecodeBitmap(const QByteArray& bytes, const SizeCheck& checkSize = {});
 
 // Checks an .ico file's directory and takes the size of its first image. No pixels.
 // Throws PictureError.

@@ -64,7 +64,14 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override
     {
-        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        // As in the classic message box, the access letters work with or without Alt,
+        // and Escape is the cancel button, No.
+        const bool plain = (event->modifiers() & ~(Qt::AltModifier | Qt::KeypadModifier)) == Qt::NoModifier;
+        if (plain && event->key() == Qt::Key_Y) {
+            done(mrYes);
+            return;
+        }
+        if (plain && (event->key() == Qt::Key_N || event->key() == Qt::Key_Escape)) {
             done(mrNo);
             return;
         }
