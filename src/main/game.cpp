@@ -144,7 +144,8 @@ namespace {
 
 tk::TModalResult CheckSolved()
 {
-    if (!BoardSolved()) return tk::mrNone;
+    // Once the window is closing there is nobody left to ask.
+    if (tk::Application->Terminated() || !BoardSolved()) return tk::mrNone;
     BoardGuard.DropQueuedClicks();
     if (TMyImg* corner = CornerTile()) corner->SetPicture(Form1->save_Img->Picture());
     return tk::ConfirmYesNo(CompletionMessage);
