@@ -24,6 +24,8 @@ public:
         setWindowModality(Qt::ApplicationModal);
         setObjectName(QStringLiteral("ConfirmDialog"));
         auto* outer = new QVBoxLayout(this);
+        outer->setContentsMargins(18, 16, 18, 12);
+        outer->setSpacing(14);
         auto* row = new QHBoxLayout;
         auto* icon = new QLabel(this);
         icon->setObjectName(QStringLiteral("icon"));
@@ -47,6 +49,7 @@ public:
         yes->setObjectName(QStringLiteral("yes"));
         auto* no = new QPushButton(QStringLiteral("&No"), this);
         no->setObjectName(QStringLiteral("no"));
+        for (QPushButton* button : {yes, no}) button->setMinimumWidth(80);
         yes->setDefault(true);
         yes->setAutoDefault(true);
         buttons->addWidget(yes);
