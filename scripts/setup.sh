@@ -10,7 +10,7 @@ JOGAK_PACKAGES=(
 )
 JOGAK_TEST_PACKAGES=(
   xvfb xauth xdotool imagemagick x11-utils
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev python3
 )
 
 jogak_install() {
