@@ -426,6 +426,21 @@ private slots:
         QCOMPARE(TileGrid[4][4]->geometry(), QRect(155, 155, 50, 50));
     }
 
+    void exitDuringTheSolvingSlideAsksNothing()
+    {
+        tk::SetAnimationStepPeriod(std::chrono::microseconds(2000));
+        EnableTiles();
+        EmptyCorner();
+        ClickTile(4, 3);
+        QTimer::singleShot(30, [] { CtrlKey('z'); });
+        ModalAnswer anyDialog([](QWidget* modal) { return QMetaObject::invokeMethod(modal, "close", Qt::QueuedConnection); },
+                              1000);
+        ClickTile(4, 4);
+        QVERIFY(tk::Application->Terminated());
+        QVERIFY(!anyDialog.Ran());
+        QVERIFY(BoardSolved());
+    }
+
     void inputDuringTheStartIsRefused()
     {
         tk::SetAnimationStepPeriod(std::chrono::microseconds(1000));
