@@ -58,6 +58,19 @@ QByteArray IconFile()
     return data;
 }
 
+// A readable metafile: a placeable header of one inch by two thirds, then an empty record list.
+QByteArray MetafileBytes()
+{
+    QByteArray data;
+    QDataStream out(&data, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out << quint32(0x9AC6CDD7) << quint16(0) << qint16(0) << qint16(0) << qint16(1440) << qint16(960) << quint16(1440)
+        << quint32(0) << quint16(0);
+    out << quint16(1) << quint16(9) << quint16(0x300) << quint32(12) << quint16(0) << quint32(3) << quint16(0);
+    out << quint32(3) << quint16(0);
+    return data;
+}
+
 }  // namespace
 
 class PictureChangeTest : public QObject {
@@ -165,6 +178,9 @@ private slots:
         QTest::newRow("unknown extension") << "picture.png" << QByteArray("x") << "Unknown picture file extension (.png).";
         QTest::newRow("no extension") << "picture" << QByteArray("x") << "Unknown picture file extension (.).";
         QTest::newRow("readable icon") << "icon.ico" << IconFile() << "Can only modify an image if it contains a bitmap.";
+        QTest::newRow("readable metafile") << "drawing.wmf" << MetafileBytes()
+                                           << "Can only modify an image if it contains a bitmap.";
+        QTest::newRow("broken metafile") << "broken.emf" << QByteArray(120, '\x01') << "Metafile is not valid.";
         QTest::newRow("broken icon") << "broken.ico" << QByteArray(40, '\x7f') << "Icon image is not valid.";
     }
     void filesThatCannotBeUsed()
