@@ -1412,14 +1412,9 @@ private:
                              .arg(tile->y())
                              .arg(tile->width())
                              .arg(tile->height()));
-                const int number = Board[r][c];
-                const QImage shown = TilePicture(r, c);
-                bool ok;
-                if (number == BlankValue())
-                    ok = shown.isNull() || (pieceMode_ && shown == PieceOfTile(number));
-                else
-                    ok = shown == PieceOfTile(number);
-                if (!ok) {
+                if (!CellShowsItsTile(r, c, pieceMode_)) {
+                    const int number = Board[r][c];
+                    const QImage shown = TilePicture(r, c);
                     QString shows = QStringLiteral("another picture");
                     for (int n = 1; n <= BlankValue(); ++n)
                         if (shown == PieceOfTile(n)) shows = QStringLiteral("the piece of tile %1").arg(n);

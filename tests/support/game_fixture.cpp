@@ -147,19 +147,20 @@ QImage PieceOfTile(int number)
 
 QImage TilePicture(int row, int column) { return TileGrid[row][column]->Picture().Bitmap(); }
 
+bool CellShowsItsTile(int row, int column, bool blankShowsPiece)
+{
+    const int number = Board[row][column];
+    const QImage shown = TilePicture(row, column);
+    if (number == BlankValue()) return shown.isNull() || (blankShowsPiece && shown == PieceOfTile(number));
+    return shown == PieceOfTile(number);
+}
+
 bool TilesMatchBoard(bool blankShowsPiece, QString* why)
 {
     for (int r = 1; r <= RowCount; ++r) {
         for (int c = 1; c <= ColCount; ++c) {
-            const int number = Board[r][c];
-            const QImage shown = TilePicture(r, c);
-            bool ok;
-            if (number == BlankValue())
-                ok = shown.isNull() || (blankShowsPiece && shown == PieceOfTile(number));
-            else
-                ok = shown == PieceOfTile(number);
-            if (!ok) {
-                if (why) *why = QStringLiteral("cell (%1, %2) holding %3").arg(r).arg(c).arg(number);
+            if (!CellShowsItsTile(r, c, blankShowsPiece)) {
+                if (why) *why = QStringLiteral("cell (%1, %2) holding %3").arg(r).arg(c).arg(Board[r][c]);
                 return false;
             }
         }

@@ -47,6 +47,9 @@ Answer ChooseFile(const QString& fileName);
 QImage PieceOfTile(int number);
 // The picture a tile holds (null when empty).
 QImage TilePicture(int row, int column);
+// Whether the tile of one cell shows what Board places there, the blank empty (or, with
+// `blankShowsPiece`, its own corner piece).
+bool CellShowsItsTile(int row, int column, bool blankShowsPiece);
 // Whether every tile of the board shows what Board places in its cell, the blank empty.
 // `blankShowsPiece` allows the blank's cell to show its own corner piece.
 bool TilesMatchBoard(bool blankShowsPiece, QString* why = nullptr);
