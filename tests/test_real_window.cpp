@@ -36,6 +36,49 @@ int WhereIsTile15(const QImage& screen, const QImage& piece)
     return -1;
 }
 
+// Watches the tiles of a board build: how often each was painted, whether it held its piece
+// then, and the paint counts of all of them at the moment each is shown.
+class BuildWatcher : public QObject {
+public:
+    explicit BuildWatcher(const QList<TMyImg*>& tiles) : tiles_(tiles), paints_(tiles.size(), 0)
+    {
+        for (TMyImg* tile : tiles_) tile->installEventFilter(this);
+    }
+    ~BuildWatcher() override
+    {
+        for (TMyImg* tile : tiles_) tile->removeEventFilter(this);
+    }
+    QList<int> Paints() const { return paints_; }
+    // Per tile shown, in the order of the shows: its index and the paint counts at that moment.
+    QList<QPair<int, QList<int>>> Shows() const { return shows_; }
+    int PaintsWithoutPiece() const { return wrong_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const int i = tiles_.indexOf(static_cast<TMyImg*>(watched));
+        if (i >= 0 && event->type() == QEvent::Show) shows_.append({i, paints_});
+        if (i >= 0 && event->type() == QEvent::Paint) {
+            ++paints_[i];
+            if (tiles_[i]->Picture().Bitmap() != PieceOfTile(i + 1)) ++wrong_;
+        }
+        return false;
+    }
+
+private:
+    QList<TMyImg*> tiles_;
+    QList<int> paints_;
+    QList<QPair<int, QList<int>>> shows_;
+    int wrong_ = 0;
+};
+
+QString Counts(const QList<int>& counts)
+{
+    QStringList s;
+    for (int n : counts) s << QString::number(n);
+    return s.join(QLatin1Char(' '));
+}
+
 }  // namespace
 
 class RealWindowTest : public QObject {
@@ -69,6 +112,39 @@ private slots:
             QCOMPARE(corner, TileGrid[r][c]->mapToGlobal(QPoint(0, 0)));
             QCOMPARE(screen.copy(QRect(corner, QSize(50, 50))), piece);
         }
+    }
+
+    // A rebuild on the visible window shows the tiles one at a time in reading order: each
+    // tile is on the screen, holding its piece, before the next one appears.
+    void aBuildShowsItsTilesOneAtATime()
+    {
+        for (int r = 1; r <= 4; ++r)
+            for (int c = 1; c <= 4; ++c) TileGrid[r][c]->SetVisible(false);
+        QImage picture(150, 100, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgb(x, y * 2, (x * y) & 0xff));
+        Form1->Image1->SetBitmap(picture);
+        QTest::qWait(50);
+        QList<TMyImg*> tiles;
+        for (int r = 1; r <= 2; ++r)
+            for (int c = 1; c <= 3; ++c) tiles << TileGrid[r][c];
+        BuildWatcher watcher(tiles);
+        Form1->BuildBoard();
+        QCOMPARE(int(ColCount) * int(RowCount), 6);
+        const auto shows = watcher.Shows();
+        QCOMPARE(shows.size(), 6);
+        for (int k = 0; k < shows.size(); ++k) {
+            QCOMPARE(shows[k].first, k);
+            for (int j = 0; j < tiles.size(); ++j) {
+                const bool painted = shows[k].second[j] > 0;
+                QVERIFY2(painted == (j < k), qPrintable(QStringLiteral("paints at the show of tile %1: %2")
+                                                            .arg(k + 1)
+                                                            .arg(Counts(shows[k].second))));
+            }
+        }
+        // The last tile too is painted before the build ends.
+        QVERIFY2(!watcher.Paints().contains(0), qPrintable(Counts(watcher.Paints())));
+        QCOMPARE(watcher.PaintsWithoutPiece(), 0);
     }
 
     void aSlideIsSeenBetweenTwoCells()

@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QtTest>
+#include <limits>
 
 using namespace tk;
 
@@ -32,6 +33,26 @@ public:
         OnClick = [this] { ++clicks; };
     }
     int clicks = 0;
+};
+
+// Posts itself a message for each one it receives, until `remaining` runs out.
+class Chain : public QObject {
+public:
+    explicit Chain(int length) : remaining(length) {}
+    int remaining;
+    int received = 0;
+    void Start()
+    {
+        --remaining;
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+    }
+
+protected:
+    void customEvent(QEvent*) override
+    {
+        ++received;
+        if (remaining-- > 0) QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+    }
 };
 
 void ClickAt(QWidget* window, QPoint at)
@@ -202,6 +223,33 @@ private slots:
         QTRY_VERIFY(window.VerticalScrollBarShown());
         far->SetVisible(false);
         QTRY_VERIFY(!window.HorizontalScrollBarShown() && !window.VerticalScrollBarShown());
+    }
+
+    // A message handled inside a handler may post another, as a shown control asks for its
+    // repaint: one call handles the whole chain. One that never stops posting cannot hold the
+    // caller.
+    void processMessagesHandlesWhatMessagesPost_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::newRow("one") << 1;
+        QTest::newRow("two") << 2;
+        QTest::newRow("four") << 4;
+        QTest::newRow("endless") << -1;
+    }
+    void processMessagesHandlesWhatMessagesPost()
+    {
+        QFETCH(int, length);
+        QCoreApplication::processEvents();
+        Chain chain(length < 0 ? std::numeric_limits<int>::max() : length);
+        chain.Start();
+        Application->ProcessMessages();
+        if (length > 0) {
+            QCOMPARE(chain.received, length);
+        } else {
+            QVERIFY(chain.received >= 2);
+            QVERIFY(chain.received < 1000);
+        }
+        QCoreApplication::removePostedEvents(&chain);
     }
 
     void theErrorReport()

@@ -33,7 +33,45 @@ int TApplication::Run()
     return result;
 }
 
-void TApplication::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+namespace {
+
+// Counts the events delivered to any object of the thread while it is installed.
+class TDeliveryCounter : public QObject {
+public:
+    TDeliveryCounter() { QCoreApplication::instance()->installEventFilter(this); }
+    ~TDeliveryCounter() override
+    {
+        if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
+    }
+    int delivered = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent*) override
+    {
+        ++delivered;
+        return false;
+    }
+};
+
+// Enough passes for a chain of messages that post the next (a shown control asks for a
+// later update, which asks for the repaint, whose flush the window system answers), and
+// few enough that a source that never stops posting cannot hold the handler for long.
+constexpr int kMaxMessagePasses = 8;
+
+}  // namespace
+
+void TApplication::ProcessMessages()
+{
+    // One pass delivers the messages that were pending when it began; those they post wait
+    // for the next pass. Passes go on until one delivers nothing.
+    if (!QCoreApplication::instance()) return;
+    TDeliveryCounter counter;
+    for (int pass = 0; pass < kMaxMessagePasses; ++pass) {
+        counter.delivered = 0;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (counter.delivered == 0) break;
+    }
+}
 
 void TApplication::Terminate()
 {
