@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QtTest>
 
 using namespace testing;
@@ -225,6 +226,49 @@ private slots:
         QTest::mouseClick(Form1->windowHandle(), Qt::LeftButton, Qt::NoModifier, centre);
         QCOMPARE(int(TileSize), 40);
         QTRY_VERIFY(!Form1->HorizontalScrollBarShown());
+    }
+
+    // A click is a press and a release inside the visible surface: a drag from the purple
+    // margin that ends on a scroll bar or past the window's edge is no click.
+    void aDragOutOfTheVisibleSurfaceIsNoClick_data()
+    {
+        QTest::addColumn<QString>("release");
+        QTest::addColumn<int>("beeps");
+        QTest::newRow("on the margin") << "margin" << 1;
+        QTest::newRow("on the horizontal scroll bar") << "horizontal bar" << 0;
+        QTest::newRow("on the vertical scroll bar") << "vertical bar" << 0;
+        QTest::newRow("past the right edge") << "right" << 0;
+        QTest::newRow("past the bottom edge") << "bottom" << 0;
+    }
+    void aDragOutOfTheVisibleSurfaceIsNoClick()
+    {
+        QFETCH(QString, release);
+        QFETCH(int, beeps);
+        CtrlKey('d');
+        QScrollArea* area = Form1->ScrollArea();
+        QTRY_VERIFY(area->horizontalScrollBar()->isVisible() && area->verticalScrollBar()->isVisible());
+        QWidget* surface = Form1->Surface();
+        QWindow* window = Form1->windowHandle();
+        const QPoint margin = surface->mapTo(Form1, QPoint(1, 100));
+        auto middleOf = [](QWidget* widget) { return widget->mapTo(Form1, widget->rect().center()); };
+        QPoint at;
+        if (release == QLatin1String("margin"))
+            at = surface->mapTo(Form1, QPoint(2, 120));
+        else if (release == QLatin1String("horizontal bar"))
+            at = middleOf(area->horizontalScrollBar());
+        else if (release == QLatin1String("vertical bar"))
+            at = middleOf(area->verticalScrollBar());
+        else if (release == QLatin1String("right"))
+            at = QPoint(Form1->width() + 10, margin.y());
+        else
+            at = QPoint(margin.x() + 20, Form1->height() + 10);
+        const QPoint onSurface = surface->mapFrom(Form1, at);
+        // The surface reaches on beneath the bar and past the edge: only what is seen of it counts.
+        if (release != QLatin1String("bottom")) QVERIFY(surface->rect().contains(onSurface));
+        const int before = tk::BeepCount();
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, margin);
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at);
+        QCOMPARE(tk::BeepCount(), before + beeps);
     }
 
     void aNewSizeCanBePlayedAtOnce()

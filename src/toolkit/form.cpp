@@ -73,7 +73,11 @@ protected:
     {
         if (event->button() != Qt::LeftButton || !pressed_) return;
         pressed_ = false;
-        if (rect().contains(event->position().toPoint())) Dispatch(form_->OnClick);
+        // The surface reaches on beneath the scroll bars and past the window's edge; a click
+        // ends on the part of it that is seen.
+        const QPoint at = event->position().toPoint();
+        const QWidget* seen = form_->ScrollArea()->viewport();
+        if (rect().contains(at) && seen->rect().contains(mapTo(seen, at))) Dispatch(form_->OnClick);
     }
 
 private:
