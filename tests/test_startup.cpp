@@ -1,7 +1,9 @@
 // The game as it opens: the window, the cut board, stray clicks, the restart and closing.
 #include "application.h"
 #include "game_fixture.h"
+#include "picture_reader.h"
 #include "sysutils.h"
+#include "view_ing_layout.h"
 #include "view_unit.h"
 
 #include <QMenu>
@@ -32,7 +34,12 @@ private slots:
 
     void menuHasItsItemsAndShortcuts()
     {
-        const QList<QAction*> bar = Form1->MainMenu()->Bar()->actions();
+        // The window's main menu is its component MainMenu1, and the one bar it shows.
+        QVERIFY(Form1->MainMenu1);
+        QCOMPARE(Form1->MainMenu1, Form1->MainMenu());
+        QCOMPARE(Form1->findChildren<QMenuBar*>(), QList<QMenuBar*>{Form1->MainMenu1->Bar()});
+        QCOMPARE(Form1->MainMenu1->Bar()->objectName(), QStringLiteral("MainMenu1"));
+        const QList<QAction*> bar = Form1->MainMenu1->Bar()->actions();
         QCOMPARE(bar.size(), 2);
         QCOMPARE(bar[0]->text(), QStringLiteral("게임"));
         QCOMPARE(bar[1]->text(), QStringLiteral("옵션"));
@@ -55,6 +62,33 @@ private slots:
         const QList<QAction*> game = Form1->N1->SubMenu()->actions();
         QCOMPARE(game.size(), 4);
         QCOMPARE(game[2], Form1->N3->Action());
+    }
+
+    // The hidden picture window is made from its own design-time description.
+    void theHiddenWindowAsDesigned()
+    {
+        const layout::TViewIngDesign& design = layout::kViewIng;
+        QCOMPARE(QString::fromUtf8(design.caption), QStringLiteral("ViewIng"));
+        QCOMPARE(QRect(design.left, design.top, design.width, design.height), QRect(604, 109, 220, 209));
+        QCOMPARE(QString::fromUtf8(design.fontName), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(design.fontHeight, 11);
+        const auto& target = design.targetImg;
+        QCOMPARE(QRect(target.left, target.top, target.width, target.height), QRect(5, 5, 150, 150));
+        QVERIFY(target.autoSize);
+        QCOMPARE(ViewIng->Caption(), QString::fromUtf8(design.caption));
+        QCOMPARE(ViewIng->objectName(), QString::fromUtf8(design.caption));
+        QCOMPARE(ViewIng->geometry(), QRect(design.left, design.top, design.width, design.height));
+        QCOMPARE(ViewIng->font(), tk::ClassicFont(QString::fromUtf8(design.fontName), design.fontHeight));
+        QCOMPARE(ViewIng->Target_Img->parentWidget(), ViewIng->Surface());
+        QCOMPARE(ViewIng->Target_Img->geometry(), QRect(target.left, target.top, target.width, target.height));
+        QCOMPARE(ViewIng->Target_Img->AutoSize, target.autoSize);
+        // Its built-in picture: 150 x 150, the numbered squares of the board's picture.
+        const QImage picture = ViewIng->Target_Img->Picture().Bitmap();
+        QCOMPARE(picture.size(), QSize(150, 150));
+        QFile file(QString::fromUtf8(target.picture));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(picture, pictures::DecodeBitmap(file.readAll()).convertToFormat(QImage::Format_RGB32));
+        QVERIFY(!ViewIng->isVisible());
     }
 
     void boardIsCutIntoSixteenTiles()

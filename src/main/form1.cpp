@@ -88,13 +88,15 @@ void TForm1::CreateComponents()
 
 void TForm1::CreateMenu()
 {
-    tk::TMainMenu* menu = MainMenu();
+    MainMenu1 = MainMenu();
+    MainMenu1->Bar()->setObjectName(QStringLiteral("MainMenu1"));
     for (const layout::TMenuDesign& bar : layout::kForm1Menu) {
-        TMenuItem* top = menu->AddMenu(QString(), QString::fromUtf8(bar.caption));
+        TMenuItem* top = MainMenu1->AddMenu(QString(), QString::fromUtf8(bar.caption));
         this->*bar.member = top;
         for (const layout::TMenuItemDesign& design : bar.items) {
-            TMenuItem* item = menu->AddItem(top, QString::fromUtf8(design.name), QString::fromUtf8(design.caption),
-                                            QKeySequence(QString::fromLatin1(design.shortcut)), design.checkable);
+            TMenuItem* item =
+                MainMenu1->AddItem(top, QString::fromUtf8(design.name), QString::fromUtf8(design.caption),
+                                   QKeySequence(QString::fromLatin1(design.shortcut)), design.checkable);
             this->*design.member = item;
             if (design.handler) item->OnClick = [this, handler = design.handler] { (this->*handler)(); };
         }

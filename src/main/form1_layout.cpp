@@ -52,8 +52,6 @@ const std::vector<TMenuDesign> kForm1Menu = {
 
 const char* const kOpenDlgFilter = "BMP File(*.bmp)|*.bmp";
 
-const TFormDesign kViewIng = {"ViewIng", QColor(), 604, 109, 220, 209};
-
 QFont DesignFont(TFontKind kind)
 {
     return tk::ClassicFont(QStringLiteral("MS Sans Serif"), kind == TFontKind::Large ? 16 : 11,

@@ -1,4 +1,4 @@
-// The design-time description of the game's windows.
+// The design-time description of the main window.
 #pragma once
 
 #include "main.h"
@@ -51,7 +51,6 @@ extern const TFormDesign kForm1;
 extern const std::vector<TMenuDesign> kForm1Menu;
 extern const std::vector<TControlDesign> kForm1Controls;
 extern const char* const kOpenDlgFilter;
-extern const TFormDesign kViewIng;
 QFont DesignFont(TFontKind kind);
 
 }  // namespace layout

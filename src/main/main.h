@@ -41,6 +41,7 @@ public:
     TPanel* Panel1 = nullptr;
     TImage* Blank_Image = nullptr;
     tk::TOpenDialog OpenDlg;
+    tk::TMainMenu* MainMenu1 = nullptr;
     TMenuItem* N1 = nullptr;
     TMenuItem* Re_Game = nullptr;
     TMenuItem* N3 = nullptr;

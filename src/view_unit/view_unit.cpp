@@ -2,6 +2,7 @@
 
 #include "picture_reader.h"
 #include "sysutils.h"
+#include "view_ing_layout.h"
 
 #include <QFile>
 
@@ -11,15 +12,17 @@ TViewIng::TViewIng() : tk::TForm(tk::TBorderStyle::Sizeable, false) {}
 
 void TViewIng::Construct()
 {
-    setObjectName(QStringLiteral("ViewIng"));
-    SetCaption(QStringLiteral("ViewIng"));
-    SetFormFont(tk::ClassicFont(QStringLiteral("MS Sans Serif"), 11));
-    move(604, 109);
-    resize(220, 209);
+    const layout::TViewIngDesign& design = layout::kViewIng;
+    setObjectName(QString::fromUtf8(design.caption));
+    SetCaption(QString::fromUtf8(design.caption));
+    SetFormFont(tk::ClassicFont(QString::fromUtf8(design.fontName), design.fontHeight));
+    move(design.left, design.top);
+    resize(design.width, design.height);
     Target_Img = new tk::TImage(Surface());
-    Target_Img->SetBounds(5, 5, 150, 150);
-    Target_Img->AutoSize = true;
-    QFile file(QStringLiteral(":/pictures/view.bmp"));
+    Target_Img->SetBounds(design.targetImg.left, design.targetImg.top, design.targetImg.width,
+                          design.targetImg.height);
+    Target_Img->AutoSize = design.targetImg.autoSize;
+    QFile file(QString::fromUtf8(design.targetImg.picture));
     if (file.open(QIODevice::ReadOnly)) Target_Img->SetBitmap(pictures::DecodeBitmap(file.readAll()));
     OnPaint = [this] { FormPaint(); };
     tk::TForm::Construct();
