@@ -35,6 +35,18 @@ private:
     std::uint32_t seed_;
 };
 
+// Stops a shuffle that keeps drawing: no board the game plays needs that many draws for a
+// handful of moves, so reaching the limit means it would draw for ever.
+class DrawLimit : public ScriptedRandom {
+public:
+    struct Reached {};
+    int Draw() override
+    {
+        if (drawn >= 100000) throw Reached();
+        return ScriptedRandom::Draw();
+    }
+};
+
 // Counts the one-pixel steps and jumps of the tiles of the board.
 class MoveCounter : public QObject {
 public:
@@ -233,6 +245,53 @@ private slots:
             QVERIFY(BoardIsPermutation());
             Form1->ReStartClick();
         }
+    }
+
+    // The start and the shuffle take only a board the game can hold, as the picture change
+    // and the tile size panel do: one beyond it is refused rather than drawn at for ever.
+    void boardsBeyondTheLimitsAreNotShuffled_data()
+    {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("16 x 16, 256 tiles") << 16 << 16 << false;
+        QTest::newRow("17 x 15, 255 tiles") << 17 << 15 << true;
+        QTest::newRow("31 columns") << 31 << 1 << false;
+        QTest::newRow("one cell") << 1 << 1 << false;
+    }
+    void boardsBeyondTheLimitsAreNotShuffled()
+    {
+        QFETCH(int, columns);
+        QFETCH(int, rows);
+        QFETCH(bool, fits);
+        TileSize = 10;
+        ColCount = std::uint8_t(columns);
+        RowCount = std::uint8_t(rows);
+        ResetBoard();
+        DrawLimit random;
+        SetShuffleRandom(&random);
+        const int beeps = tk::BeepCount();
+        try {
+            Form1->StartClick();
+        } catch (const DrawLimit::Reached&) {
+            QFAIL("the start keeps drawing");
+        }
+        QCOMPARE(tk::BeepCount(), beeps + (fits ? 0 : 1));
+        if (fits) {
+            QVERIFY(BoardIsPermutation());
+            QString why;
+            QVERIFY2(TilesMatchBoard(false, &why), qPrintable(why));
+            QVERIFY(TileGrid[1][1]->Enabled());
+            return;
+        }
+        QVERIFY(BoardSolved());
+        try {
+            Shuffle();
+        } catch (const DrawLimit::Reached&) {
+            QFAIL("the shuffle keeps drawing");
+        }
+        QCOMPARE(tk::BeepCount(), beeps + 1);
+        QVERIFY(BoardSolved());
     }
 
     void startDuringAGameBeginsAFreshOne()

@@ -75,8 +75,9 @@ void Shuffle()
     std::uint8_t previous = 0;
     std::int32_t moves = 0;
     shuffleRandom->Seed();
-    // A board of one cell, or one beyond the tile grid, has no move to make.
-    if (BlankValue() < 2 || RowCount > kGridSide || ColCount > kGridSide) return;
+    // A board of one cell has no move to make, and on one beyond what the game can hold the
+    // draws may never find one.
+    if (BlankValue() < 2 || !BoardFits(ColCount, RowCount)) return;
     while (moves < ShuffleMoves && !tk::Application->Terminated()) {
         std::uint8_t d;
         // Never the reverse of the previous draw; 0 at the start also rules out 2. A draw
@@ -118,8 +119,8 @@ void VanishCornerTile()
 void TForm1::StartClick()
 {
     if (BoardGuard.RefuseWhileBusy()) return;
-    // A board of one cell has no move to make; nor has one without tiles for all its cells.
-    if (BlankValue() < 2 || !CornerTile()) {
+    // A board of one cell has no move to make; nor has one beyond what the game can hold.
+    if (BlankValue() < 2 || !BoardFits(ColCount, RowCount)) {
         MessageBeep(0);
         return;
     }
