@@ -124,7 +124,7 @@ private slots:
         for (int y = 0; y < picture.height(); ++y)
             for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgb(x, y * 2, (x * y) & 0xff));
         Form1->Image1->SetBitmap(picture);
-        QTest::qWait(50);
+        QCoreApplication::processEvents();
         QList<TMyImg*> tiles;
         for (int r = 1; r <= 2; ++r)
             for (int c = 1; c <= 3; ++c) tiles << TileGrid[r][c];
