@@ -54,8 +54,8 @@ protected:
 };
 
 // Enough passes for a chain of messages that post the next (a shown control asks for a
-// later update, which asks for the repaint, whose flush the window system answers), and
-// few enough that a source that never stops posting cannot hold the handler for long.
+// later update, which posts the repaint), and few enough that a source that never stops
+// posting cannot hold the handler for long.
 constexpr int kMaxMessagePasses = 8;
 
 }  // namespace
@@ -63,7 +63,9 @@ constexpr int kMaxMessagePasses = 8;
 void TApplication::ProcessMessages()
 {
     // One pass delivers the messages that were pending when it began; those they post wait
-    // for the next pass. Passes go on until one delivers nothing.
+    // for the next pass. Passes go on until one delivers nothing. A message that cannot be
+    // delivered here, such as a deletion deferred to the outer loop, is not counted, so it
+    // never keeps the passes going.
     if (!QCoreApplication::instance()) return;
     TDeliveryCounter counter;
     for (int pass = 0; pass < kMaxMessagePasses; ++pass) {
