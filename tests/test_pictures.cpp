@@ -3,7 +3,6 @@
 // The files are made here, from small patterns, so each row says what it exercises.
 #include "picture_reader.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
