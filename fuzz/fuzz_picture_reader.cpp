@@ -1,11 +1,17 @@
-// libFuzzer harness: every reader gets every input. A PictureError is the expected way to
-// refuse one; anything else (a crash, a sanitizer report, a decoded picture that breaks
-// the promises below) is a bug.
+// libFuzzer harness: every reader gets every input, once from memory and once read from a
+// device in small pieces. A PictureError is the expected way to refuse one; anything else
+// (a crash, a sanitizer report, a decoded picture that breaks the promises below, or the
+// two ways of reading disagreeing) is a bug.
+#include "byte_reader.h"
 #include "picture_reader.h"
+
+#include <QBuffer>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -15,6 +21,39 @@ void Check(bool promise)
         std::abort();
 }
 
+bool operator==(const pictures::Picture& a, const pictures::Picture& b)
+{
+    return a.kind == b.kind && a.width == b.width && a.height == b.height && a.image == b.image;
+}
+
+// What a read gave: the failure's text, or nothing and the picture.
+template <typename Result>
+std::string Outcome(const std::function<Result()>& read, Result& result)
+{
+    try {
+        result = read();
+    } catch (const pictures::PictureError& e) {
+        return e.what();
+    }
+    return std::string();
+}
+
+// The same reader on the same bytes through a device, with a read-ahead small enough that
+// headers, rows and codes are split across reads.
+template <typename Result>
+void Compare(const QByteArray& bytes, const std::string& failure, const Result& result,
+             const std::function<Result(pictures::detail::ByteSource&)>& read)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    Check(buffer.open(QIODevice::ReadOnly));
+    pictures::detail::DeviceSource source(buffer, 1 + bytes.size() % 23);
+    Result again{};
+    Check(Outcome<Result>([&] { return read(source); }, again) == failure);
+    if (failure.empty())
+        Check(again == result);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -22,8 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // No copy: the sanitizers then see a read one byte past the input.
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data),
                                                      static_cast<qsizetype>(size));
-    try {
-        const QImage image = pictures::DecodeBitmap(bytes);
+    QImage image;
+    const std::string bitmapFailure = Outcome<QImage>([&] { return pictures::DecodeBitmap(bytes); }, image);
+    if (bitmapFailure.empty()) {
         Check(image.format() == QImage::Format_RGB32);
         Check(qint64(image.width()) * image.height() <= pictures::kMaxPicturePixels);
         for (int y = 0; y < image.height(); ++y) {
@@ -31,19 +71,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (int x = 0; x < image.width(); ++x)
                 Check(qAlpha(row[x]) == 255);
         }
-    } catch (const pictures::PictureError&) {
     }
-    try {
-        const pictures::Picture icon = pictures::ReadIcon(bytes);
+    Compare<QImage>(bytes, bitmapFailure, image,
+                    [](pictures::detail::ByteSource& s) { return pictures::detail::DecodeBitmap(s, {}); });
+
+    pictures::Picture icon;
+    const std::string iconFailure = Outcome<pictures::Picture>([&] { return pictures::ReadIcon(bytes); }, icon);
+    if (iconFailure.empty())
         Check(icon.width >= 1 && icon.width <= 256 && icon.height >= 1 && icon.height <= 256);
-    } catch (const pictures::PictureError&) {
-    }
+    Compare<pictures::Picture>(bytes, iconFailure, icon,
+                               [](pictures::detail::ByteSource& s) { return pictures::detail::ReadIcon(s); });
+
     for (bool enhanced : {false, true}) {
-        try {
-            const pictures::Picture meta = pictures::ReadMetafile(bytes, enhanced);
+        pictures::Picture meta;
+        const std::string failure = Outcome<pictures::Picture>(
+            [&] { return pictures::ReadMetafile(bytes, enhanced); }, meta);
+        if (failure.empty())
             Check(meta.width >= 0 && meta.height >= 0 && meta.image.isNull());
-        } catch (const pictures::PictureError&) {
-        }
+        Compare<pictures::Picture>(bytes, failure, meta, [enhanced](pictures::detail::ByteSource& s) {
+            return pictures::detail::ReadMetafile(s, enhanced);
+        });
     }
     return 0;
 }

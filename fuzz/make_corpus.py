@@ -87,6 +87,13 @@ def files():
                   0, 3, 0x45, 0x60, 0, 6, 0x78, 0x9A, 0xBC, 0, 0, 0,
                   2, 0x01, 0, 2, 2, 0, 2, 0x44, 0, 1])
     yield "rle4.bmp", bmp(9, 3, 4, rle4, compression=2, pal=palette(16))
+    # Rows that run on over their padding pixels, as some writers make them: runs and
+    # absolute runs that cross each row's end.
+    rle8_over = bytes([4, 1, 0, 4, 2, 3, 4, 5, 0, 0,
+                       0, 3, 6, 7, 8, 0, 5, 9, 0, 0, 0, 1])
+    yield "rle8-past-rows.bmp", bmp(5, 2, 8, rle8_over, compression=1, pal=palette(10), colors_used=10)
+    rle4_over = bytes([0, 5, 0x12, 0x34, 0x50, 0, 0, 0, 5, 0x67, 0, 1])
+    yield "rle4-past-rows.bmp", bmp(3, 2, 4, rle4_over, compression=2, pal=palette(16))
 
     image = bytes(40)
     yield "icon.ico", struct.pack("<HHH", 0, 1, 2) + \

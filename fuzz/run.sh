@@ -30,7 +30,7 @@ cp "$here"/corpus/* "$corpus"/
 mkdir -p "$build/artifacts"
 
 status=0
-"$binary" "$corpus" -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
+"$binary" "$corpus" -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=512 \
   -print_final_stats=1 -artifact_prefix="$build/artifacts/" || status=$?
 if [ "$status" -ne 0 ]; then
   echo "run.sh: the fuzzer stopped with status $status; see $build/artifacts/" >&2

@@ -306,6 +306,17 @@ QByteArray EncodeRle(const Grid& g, bool four, bool endOfBitmap)
     return s;
 }
 
+// Rows encoded as some writers do it: each one carried on over the pixels that pad it
+// to four bytes, which hold `fill`, so runs and absolute runs cross the row's end.
+QByteArray EncodeRlePastRows(const Grid& g, quint32 fill)
+{
+    Grid padded = g;
+    for (auto& row : padded)
+        while (row.size() % 4)
+            row.push_back(fill);
+    return EncodeRle(padded, false, true);
+}
+
 // A small, correct 24-bit file; the failure rows break one thing in it at a time.
 QByteArray GoodBmp24(int width = 3, int height = 2)
 {
@@ -446,6 +457,27 @@ QString MessageOf(const std::function<void()>& call)
     return QStringLiteral("(no failure)");
 }
 
+// How many bytes this process has had from read calls so far; -1 where the system does
+// not say.
+qint64 BytesReadSoFar()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
+
+// A file of `size` bytes that starts with `head`; the rest is a hole that takes no disk.
+bool WriteSparseFile(const QString& path, const QByteArray& head, qint64 size)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(head) == head.size() && f.resize(size);
+}
+
 QString ComparePixels(const QImage& got, const QImage& want, int tolerance)
 {
     if (got.format() != QImage::Format_RGB32)
@@ -477,6 +509,10 @@ private slots:
     void decodesBitmaps();
     void refusesBadFiles_data();
     void refusesBadFiles();
+    void readsRowsThatRunOverAsQtDoes_data();
+    void readsRowsThatRunOverAsQtDoes();
+    void readsOnlyWhatTheHeadersCallFor_data();
+    void readsOnlyWhatTheHeadersCallFor();
     void measuresIconsAndMetafiles_data();
     void measuresIconsAndMetafiles();
     void probeReports_data();
@@ -655,10 +691,29 @@ void TestPictures::decodesBitmaps_data()
     QTest::newRow("RLE8 end of bitmap at once")
         << BmpWithRle(8, 1, 3, 2, Bytes({0, 1}))
         << ExpectedRle(GridFromText({"...", "..."}), p256) << 0;
-    {  // Up to a megapixel, a stream may be as short as it likes.
-        QImage black(1024, 1024, QImage::Format_RGB32);
+    {  // A stream may describe up to 128 pixels a byte.
+        QImage black(16, 16, QImage::Format_RGB32);
         black.fill(qRgb(0, 0, 0));
-        QTest::newRow("RLE8 megapixel of two bytes") << BmpWithRle(8, 1, 1024, 1024, Bytes({0, 1})) << black << 0;
+        QTest::newRow("RLE8 256 pixels of two bytes") << BmpWithRle(8, 1, 16, 16, Bytes({0, 1})) << black << 0;
+    }
+    // A run past the end of its row is cut there, and decoding goes on.
+    QTest::newRow("RLE8 run past the row")
+        << BmpWithRle(8, 1, 4, 2, Bytes({5, 1, 0, 1})) << ExpectedRle(GridFromText({"....", "1111"}), p256) << 0;
+    QTest::newRow("RLE8 absolute past the row")
+        << BmpWithRle(8, 1, 4, 2, Bytes({1, 1, 0, 4, 1, 2, 3, 4, 0, 1}))
+        << ExpectedRle(GridFromText({"....", "1123"}), p256) << 0;
+    QTest::newRow("RLE8 runs on after the row's end, then the next row")
+        << BmpWithRle(8, 1, 4, 2, Bytes({6, 1, 2, 3, 0, 0, 0, 5, 4, 5, 6, 7, 8, 0, 0, 0}))
+        << ExpectedRle(GridFromText({"4567", "1111"}), p256) << 0;
+    QTest::newRow("RLE4 run past the row")
+        << BmpWithRle(4, 2, 3, 1, Bytes({4, 0x11, 0, 1})) << ExpectedRle(GridFromText({"111"}), p16) << 0;
+    QTest::newRow("RLE4 absolute past the row, then a run past it")
+        << BmpWithRle(4, 2, 3, 2, Bytes({0, 5, 0x12, 0x34, 0x50, 0, 0, 0, 5, 0x67, 0, 1}))
+        << ExpectedRle(GridFromText({"676", "123"}), p16) << 0;
+    {
+        const Grid g = MakeGrid(5, 4, [](int x, int y) { return quint32(x < 3 ? (x + y) % 3 + 1 : 7 * (y % 2)); });
+        QTest::newRow("RLE8 rows run on over their padding")
+            << BmpWithRle(8, 1, 5, 4, EncodeRlePastRows(g, 0)) << ExpectedIndexed(g, p256) << 0;
     }
     QTest::newRow("RLE4 runs alternate nibbles, absolute runs padded")
         << BmpWithRle(4, 2, 9, 2, Bytes({5, 0x12, 4, 0x33, 0, 0,
@@ -674,6 +729,19 @@ void TestPictures::decodesBitmaps_data()
             << BmpWithRle(4, 2, 37, 5, EncodeRle(g, true, true)) << ExpectedIndexed(g, p16) << 0;
         QTest::newRow("RLE8 without final end of bitmap")
             << BmpWithRle(8, 1, 37, 5, EncodeRle(g, false, false)) << ExpectedIndexed(g, p256) << 0;
+    }
+
+    // Larger than the reader takes from a file at once: rows and codes cross its reads.
+    {
+        auto [b, g] = direct(24, 701, 613, false, rgb);
+        add("24 bits, over a megabyte", {b, ExpectedImage(g, opaque)});
+    }
+    {
+        const Grid g = MakeGrid(1600, 1000, [](int x, int y) {
+            return quint32(x % 97 < 80 ? (x * 7 + y * 3 + x * y) % 256 : (y / 5) % 256);
+        });
+        QTest::newRow("RLE8 stream over a megabyte")
+            << BmpWithRle(8, 1, 1600, 1000, EncodeRle(g, false, true)) << ExpectedIndexed(g, p256) << 0;
     }
 }
 
@@ -779,17 +847,30 @@ void TestPictures::refusesBadFiles_data()
         bmp("a mask of 0", b.Bytes(), kInvalid);
         b.masks = Masks(0xf800, 0x7e0, 0x1f0000);
         bmp("a mask outside 16 bits", b.Bytes(), kInvalid);
+        b.masks = Masks(0xffff, 0xffff, 0xffff);
+        bmp("16-bit masks all the same", b.Bytes(), kInvalid);
+        b.masks = Masks(0x5555, 0x2222, 0x8888);
+        bmp("masks with gaps", b.Bytes(), kInvalid);
+        b.masks = Masks(0xf800, 0x7e0, 0x3f);
+        bmp("masks that overlap by a bit", b.Bytes(), kInvalid);
+        b.masks = Masks(0xf01f, 0x7e0, 0x800);
+        bmp("one mask in two pieces", b.Bytes(), kInvalid);
         b.masks = Masks(0xf800, 0x7e0, 0x1f).left(6);
         b.pixels.clear();
         bmp("masks cut short", b.Bytes(), kReadError);
+        b.bitCount = 32;
+        b.masks = Masks(0xff0000, 0xff00, 0xffff);
+        b.pixels = QByteArray(16, '\0');
+        bmp("32-bit masks that overlap", b.Bytes(), kInvalid);
+        b.masks = Masks(0xff000000, 0xff00ff, 0xff00);
+        bmp("32-bit mask in two pieces", b.Bytes(), kInvalid);
     }
-    bmp("RLE8 run past the row", BmpWithRle(8, 1, 4, 2, Bytes({5, 1, 0, 1})), kInvalid);
     bmp("RLE8 run after the last row", BmpWithRle(8, 1, 2, 1, Bytes({2, 1, 0, 0, 1, 1, 0, 1})), kInvalid);
-    bmp("RLE8 absolute past the row", BmpWithRle(8, 1, 4, 2, Bytes({1, 1, 0, 4, 1, 2, 3, 4, 0, 1})), kInvalid);
+    bmp("RLE8 absolute run after the last row", BmpWithRle(8, 1, 2, 1, Bytes({3, 1, 0, 0, 0, 3, 1, 2, 3, 0})), kInvalid);
     bmp("RLE8 delta past the right edge", BmpWithRle(8, 1, 4, 2, Bytes({2, 1, 0, 2, 3, 0, 0, 1})), kInvalid);
     bmp("RLE8 delta past the top", BmpWithRle(8, 1, 4, 2, Bytes({0, 2, 0, 2, 0, 1})), kInvalid);
     bmp("RLE8 end of line past the top", BmpWithRle(8, 1, 4, 1, Bytes({0, 0, 0, 0, 0, 1})), kInvalid);
-    bmp("RLE4 run past the row", BmpWithRle(4, 2, 3, 1, Bytes({4, 0x11, 0, 1})), kInvalid);
+    bmp("RLE4 run after the last row", BmpWithRle(4, 2, 3, 1, Bytes({4, 0x11, 0, 0, 1, 0x11, 0, 1})), kInvalid);
     bmp("RLE8 stream stops early", BmpWithRle(8, 1, 4, 2, Bytes({4, 1, 0, 0})), kReadError);
     bmp("RLE8 absolute data cut short", BmpWithRle(8, 1, 4, 2, Bytes({0, 4, 1, 2})), kReadError);
     bmp("RLE8 delta cut short", BmpWithRle(8, 1, 4, 2, Bytes({0, 2, 1})), kReadError);
@@ -797,6 +878,9 @@ void TestPictures::refusesBadFiles_data()
     bmp("20000 x 20000 in a small file", Set32(Set32(g, kWidth, 20000), kHeight, 20000), kInvalid);
     bmp("16384 x 16384 RLE8 in a small file", BmpWithRle(8, 1, 16384, 16384, Bytes({0, 1})), kInvalid);
     bmp("2000 x 2000 RLE4 of two bytes", BmpWithRle(4, 2, 2000, 2000, Bytes({0, 1})), kInvalid);
+    bmp("1024 x 1024 RLE8 of two bytes", BmpWithRle(8, 1, 1024, 1024, Bytes({0, 1})), kInvalid);
+    bmp("257 pixels of RLE8 in two bytes", BmpWithRle(8, 1, 257, 1, Bytes({0, 1})), kInvalid);
+    bmp("11500 x 11500 RLE8 in 8 KB", BmpWithRle(8, 1, 11500, 11500, Bytes({0, 1}) + QByteArray(8190, '\0')), kInvalid);
     bmp("just too many pixels", Set32(Set32(g, kWidth, 16385), kHeight, -16384), kInvalid);
 
     const auto icon = [](const char* row, const QByteArray& bytes, const QString& message) {
@@ -909,6 +993,108 @@ void TestPictures::refusesBadFiles()
     }
 }
 
+void TestPictures::readsRowsThatRunOverAsQtDoes_data()
+{
+    QTest::addColumn<QByteArray>("file");
+
+    // Widths one, two and three pixels short of four, and the picture writers' typical one.
+    for (int width : {5, 6, 7, 250}) {
+        const Grid g = MakeGrid(width, 9, [](int x, int y) {
+            return quint32(x % 11 < 6 ? (x * 5 + y * 7) % 200 : (y * 3) % 200);
+        });
+        Bmp b;
+        b.width = width;
+        b.height = 9;
+        b.bitCount = 8;
+        b.compression = 1;
+        b.colorsUsed = 200;
+        b.palette = PaletteBytes(MakePalette(200), 4);
+        b.pixels = EncodeRlePastRows(g, quint32(width % 200));
+        QTest::newRow(qPrintable(QStringLiteral("%1 wide").arg(width))) << b.Bytes();
+    }
+}
+
+void TestPictures::readsRowsThatRunOverAsQtDoes()
+{
+    QFETCH(QByteArray, file);
+    const QImage theirs = QImage::fromData(file, "BMP");
+    QVERIFY(!theirs.isNull());
+    QImage ours;
+    try {
+        ours = pictures::DecodeBitmap(file);
+    } catch (const PictureError& e) {
+        QFAIL(qPrintable(e.message()));
+    }
+    const QString mismatch = ComparePixels(ours, theirs.convertToFormat(QImage::Format_RGB32), 0);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+}
+
+void TestPictures::readsOnlyWhatTheHeadersCallFor_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("head");   // the file's first bytes
+    QTest::addColumn<qint64>("size");       // the whole file's, the rest never written
+    QTest::addColumn<bool>("checkSize");    // whether more than a megapixel is too many
+    QTest::addColumn<QString>("message");   // the failure, or "ok W H"
+
+    constexpr qint64 kGiB = 1LL << 30;
+    const auto header24 = [](int width, int height) {
+        Bmp b;
+        b.width = width;
+        b.height = height;
+        b.pixels = QByteArray(1, '\0');
+        return b.Bytes().left(54);
+    };
+    const qint64 pixels16000 = qint64((16000 * 3 + 3) / 4 * 4) * 16000;
+
+    QTest::newRow("1 GiB of zeros") << "zeros.bmp" << QByteArray() << kGiB << true << kInvalid;
+    QTest::newRow("16000 x 16000, too many pieces") << "big.bmp" << header24(16000, 16000) << 54 + pixels16000
+                                                    << true << "too many pieces";
+    QTest::newRow("16000 x 16000 cut short") << "short.bmp" << header24(16000, 16000) << 54 + pixels16000 / 2
+                                             << false << kReadError;
+    QTest::newRow("small bitmap before 1 GiB") << "tail.bmp" << GoodBmp24() << kGiB << true << "ok 3 2";
+    QTest::newRow("RLE8 that ends before 1 GiB")
+        << "tail.bmp" << BmpWithRle(8, 1, 37, 5, EncodeRle(MakeGrid(37, 5, [](int x, int) { return quint32(x % 3); }), false, true))
+        << kGiB << true << "ok 37 5";
+    QTest::newRow("icon of 1 GiB") << "big.ico" << Set32(MakeIcon({{16, 16}}), 6 + 8, kGiB - 22) << kGiB << true
+                                   << "ok 16 16";
+    QTest::newRow("emf of 1 GiB") << "big.emf" << Emf(Edges(0, 0, 9, 9), Edges(0, 0, 2540, 1270)) << kGiB << true
+                                  << "ok 96 48";
+}
+
+void TestPictures::readsOnlyWhatTheHeadersCallFor()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, head);
+    QFETCH(qint64, size);
+    QFETCH(bool, checkSize);
+    QFETCH(QString, message);
+
+    if (BytesReadSoFar() < 0)
+        QSKIP("the system does not count the bytes a process reads");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(name);
+    QVERIFY(WriteSparseFile(path, head, size));
+
+    pictures::SizeCheck fits;
+    if (checkSize) {
+        fits = [](int width, int height) {
+            if (qint64(width) * height > 1024 * 1024)
+                throw PictureError("too many pieces");
+        };
+    }
+    const qint64 before = BytesReadSoFar();
+    const QString got = MessageOf([&] {
+        const Picture picture = pictures::LoadPictureFile(path, fits);
+        throw PictureError(qPrintable(QStringLiteral("ok %1 %2").arg(picture.width).arg(picture.height)));
+    });
+    const qint64 read = BytesReadSoFar() - before;
+    QCOMPARE(got, message);
+    // The headers, the pixels and at most one read ahead: a small part of the file.
+    QVERIFY2(read < 4 * 1024 * 1024, qPrintable(QStringLiteral("%1 bytes read").arg(read)));
+}
+
 void TestPictures::measuresIconsAndMetafiles_data()
 {
     QTest::addColumn<QString>("name");
@@ -982,6 +1168,10 @@ void TestPictures::probeReports_data()
     QTest::newRow("--png without a file name") << QStringList{"%good", "--png"} << "" << 2;
     QTest::newRow("two files") << QStringList{"%good", "%bad"} << "" << 2;
     QTest::newRow("unknown option") << QStringList{"%good", "--jpeg", "x"} << "" << 2;
+    QTest::newRow("tiles that fit") << QStringList{"%wide", "--tile-size", "2"} << "ok bitmap 31 2\n" << 0;
+    QTest::newRow("too many pieces") << QStringList{"%wide", "--tile-size", "1"} << "조각의 수가 너무 많습니다.\n" << 1;
+    QTest::newRow("tile size 0") << QStringList{"%good", "--tile-size", "0"} << "" << 2;
+    QTest::newRow("tile size not a number") << QStringList{"%good", "--tile-size", "ten"} << "" << 2;
 }
 
 void TestPictures::probeReports()
@@ -995,8 +1185,10 @@ void TestPictures::probeReports()
     const QMap<QString, QString> files = {
         {"%good", dir.filePath("good.bmp")}, {"%bad", dir.filePath("bad.bmp")},
         {"%icon", dir.filePath("i.ico")},    {"%emf", dir.filePath("e.emf")},
-        {"%missing", dir.filePath("missing.bmp")}, {"%out", dir.filePath("out.png")}};
+        {"%missing", dir.filePath("missing.bmp")}, {"%out", dir.filePath("out.png")},
+        {"%wide", dir.filePath("wide.bmp")}};
     QVERIFY(WriteFile(files["%good"], GoodBmp24()));
+    QVERIFY(WriteFile(files["%wide"], GoodBmp24(31, 2)));
     QVERIFY(WriteFile(files["%bad"], Set16(GoodBmp24(), kPlanes, 3)));
     QVERIFY(WriteFile(files["%icon"], MakeIcon({{32, 16}})));
     QVERIFY(WriteFile(files["%emf"], Emf(Edges(0, 0, 9, 9), Edges(0, 0, 2540, 1270))));

@@ -1,5 +1,5 @@
 # picture-probe: reads one picture file as the game does; for people and for the tests.
 # A developer tool, never installed.
 add_executable(picture-probe ${CMAKE_CURRENT_LIST_DIR}/picture_probe.cpp)
-target_link_libraries(picture-probe PRIVATE jogak_pictures Qt6::Core Qt6::Gui)
+target_link_libraries(picture-probe PRIVATE jogak_pictures jogak_board Qt6::Core Qt6::Gui)
 set_target_properties(picture-probe PROPERTIES AUTOMOC OFF)

@@ -1,8 +1,11 @@
-// picture-probe FILE [--png OUT]
+// picture-probe FILE [--png OUT] [--tile-size N]
 // Reads FILE as the game would and prints what it found: "ok bitmap W H" (or icon,
 // metafile), or the failure as the game's error box words it. --png OUT also writes the
-// decoded bitmap's pixels, to look at or compare with another decoder.
+// decoded bitmap's pixels, to look at or compare with another decoder. --tile-size N also
+// refuses, as a picture change does, a bitmap whose board of N-pixel tiles would not fit,
+// as soon as its header is read.
 // Exit status: 0 read, 1 not read (or the PNG not written), 2 bad usage.
+#include "board.h"
 #include "picture_reader.h"
 
 #include <QCoreApplication>
@@ -15,7 +18,7 @@ namespace {
 
 int Usage()
 {
-    std::fputs("usage: picture-probe FILE [--png OUT]\n", stderr);
+    std::fputs("usage: picture-probe FILE [--png OUT] [--tile-size N]\n", stderr);
     return 2;
 }
 
@@ -46,12 +49,20 @@ int main(int argc, char** argv)
     QString file;
     QString png;
     bool wantPng = false;
+    int tileSize = 0;
     for (qsizetype i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--png")) {
             if (wantPng || i + 1 >= args.size())
                 return Usage();
             wantPng = true;
             png = args[++i];
+        } else if (args[i] == QLatin1String("--tile-size")) {
+            bool ok = false;
+            if (tileSize != 0 || i + 1 >= args.size())
+                return Usage();
+            tileSize = args[++i].toInt(&ok);
+            if (!ok || tileSize <= 0)
+                return Usage();
         } else if (file.isEmpty() && !args[i].isEmpty() && !args[i].startsWith(QLatin1Char('-'))) {
             file = args[i];
         } else {
@@ -61,9 +72,16 @@ int main(int argc, char** argv)
     if (file.isEmpty() || (wantPng && png.isEmpty()))
         return Usage();
 
+    pictures::SizeCheck fits;
+    if (tileSize != 0) {
+        fits = [tileSize](int width, int height) {
+            if (!BoardFits(width / tileSize, height / tileSize))
+                throw pictures::PictureError("조각의 수가 너무 많습니다.");
+        };
+    }
     pictures::Picture picture;
     try {
-        picture = pictures::LoadPictureFile(file);
+        picture = pictures::LoadPictureFile(file, fits);
     } catch (const pictures::PictureError& error) {
         QString text = error.message();
         if (!text.endsWith(QLatin1Char('.')))

@@ -13,7 +13,9 @@ namespace pictures {
 namespace {
 
 using detail::Byte;
+using detail::ByteSource;
 using detail::Fail;
+using detail::Span;
 using detail::U16;
 using detail::U32;
 using detail::I32;
@@ -30,12 +32,17 @@ constexpr quint32 kBitfields = 3;
 constexpr QRgb kOpaque = 0xff000000u;
 constexpr QRgb kBlack = kOpaque;
 
+// The most the headers can take: file header, info header, masks and a full palette.
+constexpr qint64 kHeadersMax = kFileHeaderSize + kInfoHeaderSize + 12 + 256 * 4;
+
 // An RLE stream can describe any size in two bytes (end of bitmap), so its own length
-// cannot bound the picture. A picture up to this many pixels is always allowed; a larger
-// one needs at least one byte of stream per kRlePixelsPerByte pixels. Real encoders spend
-// two bytes per run of at most 255 pixels plus two per row, far more than this asks.
-constexpr qint64 kRleAlwaysAllowedPixels = 1024LL * 1024LL;
-constexpr qint64 kRlePixelsPerByte = 16384;
+// would not bound the picture: it needs at least one byte of stream per kRlePixelsPerByte
+// pixels. The densest real stream, runs of 255 pixels at two bytes each and an end of
+// line per row, stays under that.
+constexpr qint64 kRlePixelsPerByte = 128;
+
+// The longest code of an RLE stream: an absolute run of 255 bytes, padded, after its escape.
+constexpr qint64 kRleLongestCode = 2 + 256;
 
 struct Header {
     int width = 0;
@@ -68,6 +75,14 @@ void SetUpChannel(Channel& channel, quint32 mask)
         const quint32 clamped = std::min(v, top);
         channel.scale[v] = Byte((clamped * 255 + top / 2) / top);
     }
+}
+
+bool OneRunOfBits(quint32 mask)
+{
+    if (mask == 0)
+        return false;
+    const quint32 field = mask >> qCountTrailingZeroBits(mask);
+    return (field & (field + 1)) == 0;
 }
 
 inline QRgb* RowPointer(uchar* bits, qsizetype bytesPerLine, int row)
@@ -134,9 +149,10 @@ void DecodeRowFields(const Byte* s, QRgb* d, int width, const Channel* c)
     }
 }
 
-// Rows are stored bottom-up unless the height was negative.
-void DecodeUncompressed(const Header& h, const Byte* data, qint64 stride, const QRgb* palette,
-                        QImage& image)
+// Rows are stored bottom-up unless the height was negative; they are read in the order
+// they are stored, the last one without its padding, which some writers leave out.
+void DecodeUncompressed(const Header& h, ByteSource& source, qint64 dataStart, qint64 stride,
+                        qint64 rowBytes, const QRgb* palette, QImage& image)
 {
     uchar* bits = image.bits();
     const qsizetype bytesPerLine = image.bytesPerLine();
@@ -149,10 +165,15 @@ void DecodeUncompressed(const Header& h, const Byte* data, qint64 stride, const 
             SetUpChannel(channels[i], h.masks[i]);
     }
 
-    for (int row = 0; row < h.height; ++row) {
-        const int stored = h.topDown ? row : h.height - 1 - row;
-        const Byte* s = data + stride * stored;
-        QRgb* d = RowPointer(bits, bytesPerLine, row);
+    const qint64 dataEnd = stride * (h.height - 1) + rowBytes;
+    for (int stored = 0; stored < h.height; ++stored) {
+        const qint64 at = stride * stored;
+        const qint64 want = stored == h.height - 1 ? rowBytes : stride;
+        const Span span = source.Bytes(dataStart + at, want, dataEnd - at - want);
+        if (span.size < want)
+            Fail(kStreamReadError);
+        const Byte* s = span.data;
+        QRgb* d = RowPointer(bits, bytesPerLine, h.topDown ? stored : h.height - 1 - stored);
         switch (h.bitCount) {
         case 1: DecodeRow1(s, d, h.width, palette); break;
         case 4: DecodeRow4(s, d, h.width, palette); break;
@@ -172,9 +193,11 @@ void DecodeUncompressed(const Header& h, const Byte* data, qint64 stride, const 
 // Run-length streams, 8 or 4 bits a pixel, always bottom-up. Pixels the stream never sets
 // (skipped by a delta, or left when the bitmap ends early) stay black, whatever palette
 // entry 0 is: a picture shows the same whichever palette order the writer chose.
-// A run, absolute run or delta that would go past the picture makes it not valid; a
-// stream that stops before all rows are done, without an end of bitmap, was cut short.
-void DecodeRle(const Header& h, const Byte* s, const Byte* end, const QRgb* palette,
+// A run that goes past the end of its row is cut there: some writers run on over the
+// pixels that pad a row to four bytes. A run after the last row, or a delta that would go
+// past the picture, makes it not valid; a stream that stops before all rows are done,
+// without an end of bitmap, was cut short.
+void DecodeRle(const Header& h, ByteSource& source, qint64 dataStart, const QRgb* palette,
                QImage& image)
 {
     image.fill(kBlack);
@@ -186,7 +209,17 @@ void DecodeRle(const Header& h, const Byte* s, const Byte* end, const QRgb* pale
     int x = 0;
     int y = 0;  // counted from the bottom row, as the stream goes
 
+    qint64 windowStart = dataStart;
+    Span window = source.Bytes(windowStart, kRleLongestCode, source.Size());
+    const Byte* s = window.data;
+    const Byte* end = s + window.size;
     for (;;) {
+        if (end - s < kRleLongestCode && !window.toEnd) {
+            windowStart += s - window.data;
+            window = source.Bytes(windowStart, kRleLongestCode, source.Size());
+            s = window.data;
+            end = s + window.size;
+        }
         if (end - s < 2) {
             // A few writers leave out the final end of bitmap; that is harmless once every
             // row is done.
@@ -199,17 +232,18 @@ void DecodeRle(const Header& h, const Byte* s, const Byte* end, const QRgb* pale
         s += 2;
 
         if (count != 0) {
-            if (y >= height || count > width - x)
+            if (y >= height)
                 Fail(kBitmapNotValid);
+            const int n = std::min(count, width - x);
             QRgb* d = RowPointer(bits, bytesPerLine, height - 1 - y) + x;
             if (four) {
                 const QRgb colours[2] = {palette[value >> 4], palette[value & 15]};
-                for (int i = 0; i < count; ++i)
+                for (int i = 0; i < n; ++i)
                     d[i] = colours[i & 1];
             } else {
-                std::fill(d, d + count, palette[value]);
+                std::fill(d, d + n, palette[value]);
             }
-            x += count;
+            x += n;
             continue;
         }
 
@@ -235,13 +269,13 @@ void DecodeRle(const Header& h, const Byte* s, const Byte* end, const QRgb* pale
             break;
         }
         default: {  // absolute run of `value` pixels, padded to a 16-bit boundary
-            const int n = value;
-            if (y >= height || n > width - x)
+            if (y >= height)
                 Fail(kBitmapNotValid);
-            const qint64 used = four ? (n + 1) / 2 : n;
+            const qint64 used = four ? (value + 1) / 2 : value;
             const qint64 padded = (used + 1) & ~qint64(1);
             if (end - s < used)
                 Fail(kStreamReadError);
+            const int n = std::min(value, width - x);
             QRgb* d = RowPointer(bits, bytesPerLine, height - 1 - y) + x;
             if (four) {
                 for (int i = 0; i < n; ++i)
@@ -262,13 +296,25 @@ void DecodeRle(const Header& h, const Byte* s, const Byte* end, const QRgb* pale
 
 QImage DecodeBitmap(const QByteArray& bytes, const SizeCheck& checkSize)
 {
-    const qint64 size = bytes.size();
-    const Byte* p = detail::BytesOf(bytes);
+    detail::MemorySource source(bytes);
+    return detail::DecodeBitmap(source, checkSize);
+}
 
+namespace detail {
+
+QImage DecodeBitmap(ByteSource& source, const SizeCheck& checkSize)
+{
+    const qint64 size = source.Size();
     if (size == 0)
         Fail(kBitmapNotValid);
     if (size < kFileHeaderSize)
         Fail(kStreamReadError);
+    // Every field up to the last palette entry lies in the first kHeadersMax bytes: the
+    // checks below compare offsets with the file's size, and every read stays in here.
+    const Span headers = source.Bytes(0, kHeadersMax);
+    if (headers.size < std::min(size, kHeadersMax))
+        Fail(kStreamReadError);
+    const Byte* p = headers.data;
     if (p[0] != 'B' || p[1] != 'M')
         Fail(kBitmapNotValid);
     const quint32 offBits = U32(p + 10);
@@ -326,12 +372,16 @@ QImage DecodeBitmap(const QByteArray& bytes, const SizeCheck& checkSize)
         headersEnd += 12;
         if (size < headersEnd)
             Fail(kStreamReadError);
+        // Bits beyond the pixel's own are dropped; what is left of each mask must be one
+        // run of bits, and no bit may belong to two colours.
+        const quint32 usable = h.bitCount == 16 ? 0xffffu : 0xffffffffu;
+        quint32 taken = 0;
         for (int i = 0; i < 3; ++i) {
-            h.masks[i] = U32(p + kFileHeaderSize + headerSize + 4 * i);
-            const quint32 usable = h.bitCount == 16 ? 0xffffu : 0xffffffffu;
-            if ((h.masks[i] & usable) == 0)
+            const quint32 mask = U32(p + kFileHeaderSize + headerSize + 4 * i) & usable;
+            if (!OneRunOfBits(mask) || (mask & taken) != 0)
                 Fail(kBitmapNotValid);
-            h.masks[i] &= usable;
+            taken |= mask;
+            h.masks[i] = mask;
         }
     } else if (h.bitCount == 16) {
         h.masks[0] = 0x7c00u;
@@ -385,15 +435,17 @@ QImage DecodeBitmap(const QByteArray& bytes, const SizeCheck& checkSize)
     const qint64 available = size - dataStart;
     const qint64 rowBits = qint64(h.width) * h.bitCount;
     const qint64 stride = (rowBits + 31) / 32 * 4;
+    const qint64 rowBytes = (rowBits + 7) / 8;
     const bool rle = h.compression == kRle8 || h.compression == kRle4;
     if (rle) {
-        const qint64 pixels = qint64(h.width) * h.height;
-        if (pixels > kRleAlwaysAllowedPixels && pixels > available * kRlePixelsPerByte)
+        // Less than one code is a file cut short, whatever size it claims.
+        if (available < 2)
+            Fail(kStreamReadError);
+        if (qint64(h.width) * h.height > available * kRlePixelsPerByte)
             Fail(kBitmapNotValid);
     } else {
         // The last row's padding may be missing; its pixels may not.
-        const qint64 needed = stride * (h.height - 1) + (rowBits + 7) / 8;
-        if (available < needed)
+        if (available < stride * (h.height - 1) + rowBytes)
             Fail(kStreamReadError);
     }
 
@@ -407,10 +459,11 @@ QImage DecodeBitmap(const QByteArray& bytes, const SizeCheck& checkSize)
         Fail(kOutOfMemory);
 
     if (rle)
-        DecodeRle(h, p + dataStart, p + size, palette, image);
+        DecodeRle(h, source, dataStart, palette, image);
     else
-        DecodeUncompressed(h, p + dataStart, stride, palette, image);
+        DecodeUncompressed(h, source, dataStart, stride, rowBytes, palette, image);
     return image;
 }
 
+}  // namespace detail
 }  // namespace pictures

@@ -5,7 +5,9 @@
 namespace pictures {
 
 using detail::Byte;
+using detail::ByteSource;
 using detail::Fail;
+using detail::Span;
 using detail::U16;
 using detail::U32;
 
@@ -17,19 +19,31 @@ constexpr int kIconType = 1;
 
 Picture ReadIcon(const QByteArray& bytes)
 {
-    const qint64 size = bytes.size();
-    const Byte* p = detail::BytesOf(bytes);
+    detail::MemorySource source(bytes);
+    return detail::ReadIcon(source);
+}
 
+// Only the directory is read; the images are checked against the file's size.
+Picture detail::ReadIcon(ByteSource& source)
+{
+    const qint64 size = source.Size();
     if (size == 0)
         Fail(kIconNotValid);
     if (size < kDirectorySize)
         Fail(kStreamReadError);
-    const int count = U16(p + 4);
-    if (U16(p) != 0 || U16(p + 2) != kIconType || count == 0)
+    Span directory = source.Bytes(0, kDirectorySize);
+    if (directory.size < kDirectorySize)
+        Fail(kStreamReadError);
+    const int count = U16(directory.data + 4);
+    if (U16(directory.data) != 0 || U16(directory.data + 2) != kIconType || count == 0)
         Fail(kIconNotValid);
     const qint64 entriesEnd = kDirectorySize + kEntrySize * count;
     if (size < entriesEnd)
         Fail(kStreamReadError);
+    directory = source.Bytes(0, entriesEnd);
+    if (directory.size < entriesEnd)
+        Fail(kStreamReadError);
+    const Byte* p = directory.data;
 
     // Every image must lie whole in the file, after the directory, even though only the
     // first one's size is used: a file that lies about one is not trusted for any.

@@ -3,12 +3,15 @@
 #include "byte_reader.h"
 #include "picture_reader.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace pictures {
 
 using detail::Byte;
+using detail::ByteSource;
 using detail::Fail;
+using detail::Span;
 using detail::I16;
 using detail::I32;
 using detail::U16;
@@ -108,11 +111,21 @@ Picture ReadEnhancedMetafile(const Byte* p, qint64 size)
 
 Picture ReadMetafile(const QByteArray& bytes, bool enhanced)
 {
-    const qint64 size = bytes.size();
-    const Byte* p = detail::BytesOf(bytes);
+    detail::MemorySource source(bytes);
+    return detail::ReadMetafile(source, enhanced);
+}
+
+// Only the headers are read, never the records.
+Picture detail::ReadMetafile(ByteSource& source, bool enhanced)
+{
+    const qint64 size = source.Size();
     if (size == 0)
         Fail(kMetafileNotValid);
-    return enhanced ? ReadEnhancedMetafile(p, size) : ReadWindowsMetafile(p, size);
+    const qint64 headers = enhanced ? kEnhHeaderSize : kPlaceableSize + kMetaHeaderSize;
+    const Span span = source.Bytes(0, headers);
+    if (span.size < std::min(size, headers))
+        Fail(kStreamReadError);
+    return enhanced ? ReadEnhancedMetafile(span.data, size) : ReadWindowsMetafile(span.data, size);
 }
 
 }  // namespace pictures

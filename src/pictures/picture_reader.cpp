@@ -1,10 +1,12 @@
-// Choosing a reader and getting a file's bytes into memory.
+// Choosing a reader, and reading a file as far as the reader asks.
+#include "byte_reader.h"
 #include "picture_reader.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace pictures {
@@ -13,6 +15,70 @@ QString PictureError::message() const
 {
     return QString::fromUtf8(what());
 }
+
+namespace detail {
+
+DeviceSource::DeviceSource(QIODevice& device, qint64 readAhead)
+    : ByteSource(device.size()), m_device(device), m_readAhead(readAhead), m_devicePos(device.pos())
+{
+}
+
+Span DeviceSource::Held(qint64 offset) const
+{
+    const qint64 heldEnd = m_start + m_held;
+    if (offset >= heldEnd)
+        return {m_buffer.get(), 0, m_endFound || offset >= Size()};
+    return {m_buffer.get() + (offset - m_start), heldEnd - offset, m_endFound || heldEnd >= Size()};
+}
+
+Span DeviceSource::Bytes(qint64 offset, qint64 want, qint64 ahead)
+{
+    const qint64 left = std::max<qint64>(0, Size() - offset);
+    want = std::min(want, left);
+    const qint64 heldEnd = m_start + m_held;
+    if (offset + want <= heldEnd || m_endFound)
+        return Held(offset);
+
+    // What is held from `offset` on moves to the front; the rest is read after it.
+    const qint64 keep = std::max<qint64>(0, heldEnd - offset);
+    const qint64 target = want + std::min({ahead, m_readAhead, left - want});
+    if (target > m_capacity) {
+        std::unique_ptr<Byte[]> larger;
+        try {
+            larger.reset(new Byte[size_t(target)]);
+        } catch (const std::bad_alloc&) {
+            Fail(kOutOfMemory);
+        }
+        if (keep > 0)
+            std::memcpy(larger.get(), m_buffer.get() + (offset - m_start), size_t(keep));
+        m_buffer = std::move(larger);
+        m_capacity = target;
+    } else if (keep > 0) {
+        std::memmove(m_buffer.get(), m_buffer.get() + (offset - m_start), size_t(keep));
+    }
+    m_start = offset;
+    m_held = keep;
+
+    if (m_devicePos != offset + keep) {
+        if (!m_device.seek(offset + keep))
+            Fail(kStreamReadError);
+        m_devicePos = offset + keep;
+    }
+    while (m_held < target) {
+        const qint64 n = m_device.read(reinterpret_cast<char*>(m_buffer.get()) + m_held, target - m_held);
+        if (n < 0)
+            Fail(kStreamReadError);
+        if (n == 0) {
+            m_endFound = true;  // the file shrank since it was opened: what is left is what it has
+            break;
+        }
+        m_held += n;
+        m_devicePos += n;
+    }
+    return Held(offset);
+}
+
+}  // namespace detail
 
 namespace {
 
@@ -35,38 +101,16 @@ QString ExtensionOf(const QString& fileName)
     return fileName.mid(dot + 1).toLower();
 }
 
-// The whole file, never more bytes than it has. Only plain files are opened: a pipe or a
-// device would block or never end.
-QByteArray ReadWholeFile(const QString& fileName, const char* tooLargeMessage)
+// Only plain files are opened: a pipe or a device would block or never end.
+void OpenPlainFile(QFile& file, const char* tooLargeMessage)
 {
-    const QString cannotOpen = QStringLiteral("Cannot open file ") + fileName;
-    if (!QFileInfo(fileName).isFile())
+    const QString cannotOpen = QStringLiteral("Cannot open file ") + file.fileName();
+    if (!QFileInfo(file.fileName()).isFile())
         Fail(cannotOpen);
-    QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || file.isSequential())
         Fail(cannotOpen);
-
-    const qint64 size = file.size();
-    if (size > kMaxPictureFileBytes)
+    if (file.size() > kMaxPictureFileBytes)
         Fail(QString::fromLatin1(tooLargeMessage));
-
-    QByteArray bytes;
-    try {
-        bytes.resize(qsizetype(size));
-    } catch (const std::bad_alloc&) {
-        Fail(QString::fromLatin1(kOutOfMemory));
-    }
-    qint64 got = 0;
-    while (got < size) {
-        const qint64 n = file.read(bytes.data() + got, size - got);
-        if (n < 0)
-            Fail(QString::fromLatin1(kStreamReadError));
-        if (n == 0)
-            break;  // the file shrank while it was read: what is left is what it has
-        got += n;
-    }
-    bytes.truncate(qsizetype(got));
-    return bytes;
 }
 
 }  // namespace
@@ -92,24 +136,26 @@ Picture LoadPictureFile(const QString& fileName, const SizeCheck& checkSize)
         Fail(QStringLiteral("Unknown picture file extension (.%1)").arg(extension));
     }
 
-    const QByteArray bytes = ReadWholeFile(fileName, tooLarge);
+    QFile file(fileName);
+    OpenPlainFile(file, tooLarge);
+    detail::DeviceSource source(file);
     switch (reader) {
     case Reader::Bitmap: {
         Picture picture;
         picture.kind = PictureKind::Bitmap;
-        picture.image = DecodeBitmap(bytes, checkSize);
+        picture.image = detail::DecodeBitmap(source, checkSize);
         picture.width = picture.image.width();
         picture.height = picture.image.height();
         return picture;
     }
     case Reader::Icon:
-        return ReadIcon(bytes);
+        return detail::ReadIcon(source);
     case Reader::Wmf:
-        return ReadMetafile(bytes, false);
+        return detail::ReadMetafile(source, false);
     case Reader::Emf:
         break;
     }
-    return ReadMetafile(bytes, true);
+    return detail::ReadMetafile(source, true);
 }
 
 }  // namespace pictures

@@ -47,7 +47,9 @@ inline constexpr char kOutOfMemory[] = "Out of memory";
 using SizeCheck = std::function<void(int width, int height)>;
 
 // Chooses the reader by the extension of the file name (bmp, ico, emf, wmf, in any case),
-// then reads the whole file and decodes it. Throws PictureError.
+// then reads the file's headers, and after them only the bytes they call for: a file is
+// never held whole, and one that its headers refuse is refused after a thousand bytes or
+// so, however large it is. Throws PictureError.
 Picture LoadPictureFile(const QString& fileName, const SizeCheck& checkSize = {});
 
 // A whole .bmp file's bytes, decoded to an opaque QImage::Format_RGB32 image.
