@@ -53,7 +53,8 @@ private slots:
         QTest::newRow("-h") << QStringList{"-h"} << CommandLineRequest::Help;
         QTest::newRow("after Qt's options") << QStringList{"-platform", "offscreen", "--version"}
                                             << CommandLineRequest::Version;
-        QTest::newRow("the first of the two wins") << QStringList{"--version", "--help"} << CommandLineRequest::Version;
+        QTest::newRow("the first of the two wins")
+            << QStringList{"--version", "--help"} << CommandLineRequest::Version;
         QTest::newRow("unknown arguments are ignored")
             << QStringList{"picture.bmp", "--verbose", "-x"} << CommandLineRequest::Play;
         QTest::newRow("a near miss is no request") << QStringList{"--versions", "-help", "--h", "-version"}
@@ -70,7 +71,8 @@ private slots:
 
     void versionAndHelpTexts()
     {
-        QCOMPARE(QString::fromStdString(VersionText()), QStringLiteral("jogak %1\n").arg(QStringLiteral(JOGAK_EXPECTED_VERSION)));
+        const QString version = QStringLiteral(JOGAK_EXPECTED_VERSION);
+        QCOMPARE(QString::fromStdString(VersionText()), QStringLiteral("jogak %1\n").arg(version));
         const QString help = QString::fromStdString(HelpText());
         QVERIFY(help.startsWith(QStringLiteral("Usage: jogak ")));
         QVERIFY(help.endsWith(QLatin1Char('\n')));
@@ -86,28 +88,27 @@ private slots:
         QTest::addColumn<QString>("chosen");
         const QByteArray unset;
         const QByteArray empty("");
-        QTest::newRow("Wayland and X: X") << QByteArray("wayland-0") << QByteArray(":0") << unset << QStringList{} << "xcb";
-        QTest::newRow("Wayland alone: Wayland") << QByteArray("wayland-0") << unset << unset << QStringList{} << "wayland";
-        QTest::newRow("X alone: left to Qt") << unset << QByteArray(":0") << unset << QStringList{} << "";
+        const QByteArray wayland("wayland-0");
+        const QByteArray x(":0");
+        QTest::newRow("Wayland and X: X") << wayland << x << unset << QStringList{} << "xcb";
+        QTest::newRow("Wayland alone: Wayland") << wayland << unset << unset << QStringList{} << "wayland";
+        QTest::newRow("X alone: left to Qt") << unset << x << unset << QStringList{} << "";
         QTest::newRow("no display: left to Qt") << unset << unset << unset << QStringList{} << "";
-        QTest::newRow("empty WAYLAND_DISPLAY is unset") << empty << QByteArray(":0") << unset << QStringList{} << "";
-        QTest::newRow("empty DISPLAY is unset") << QByteArray("wayland-0") << empty << unset << QStringList{} << "wayland";
-        QTest::newRow("QT_QPA_PLATFORM is kept") << QByteArray("wayland-0") << QByteArray(":0") << QByteArray("wayland")
-                                                 << QStringList{} << "";
+        QTest::newRow("empty WAYLAND_DISPLAY is unset") << empty << x << unset << QStringList{} << "";
+        QTest::newRow("empty DISPLAY is unset") << wayland << empty << unset << QStringList{} << "wayland";
+        QTest::newRow("QT_QPA_PLATFORM is kept") << wayland << x << QByteArray("wayland") << QStringList{} << "";
         QTest::newRow("QT_QPA_PLATFORM kept under Wayland alone")
-            << QByteArray("wayland-0") << unset << QByteArray("offscreen") << QStringList{} << "";
-        QTest::newRow("empty QT_QPA_PLATFORM is no choice") << QByteArray("wayland-0") << QByteArray(":0") << empty
-                                                            << QStringList{} << "xcb";
-        QTest::newRow("-platform is kept") << QByteArray("wayland-0") << QByteArray(":0") << unset
-                                           << QStringList{"-platform", "wayland"} << "";
-        QTest::newRow("--platform is kept") << QByteArray("wayland-0") << QByteArray(":0") << unset
-                                            << QStringList{"picture.bmp", "--platform", "wayland"} << "";
-        QTest::newRow("-platform with no name is no choice") << QByteArray("wayland-0") << QByteArray(":0") << unset
-                                                             << QStringList{"-platform"} << "xcb";
-        QTest::newRow("-platformtheme is another option") << QByteArray("wayland-0") << QByteArray(":0") << unset
-                                                          << QStringList{"-platformtheme", "gtk3"} << "xcb";
-        QTest::newRow("other arguments change nothing") << QByteArray("wayland-0") << unset << unset
-                                                        << QStringList{"-style", "fusion", "x.bmp"} << "wayland";
+            << wayland << unset << QByteArray("offscreen") << QStringList{} << "";
+        QTest::newRow("empty QT_QPA_PLATFORM is no choice") << wayland << x << empty << QStringList{} << "xcb";
+        QTest::newRow("-platform is kept") << wayland << x << unset << QStringList{"-platform", "wayland"} << "";
+        QTest::newRow("--platform is kept")
+            << wayland << x << unset << QStringList{"picture.bmp", "--platform", "wayland"} << "";
+        QTest::newRow("-platform with no name is no choice")
+            << wayland << x << unset << QStringList{"-platform"} << "xcb";
+        QTest::newRow("-platformtheme is another option")
+            << wayland << x << unset << QStringList{"-platformtheme", "gtk3"} << "xcb";
+        QTest::newRow("other arguments change nothing")
+            << wayland << unset << unset << QStringList{"-style", "fusion", "x.bmp"} << "wayland";
     }
     void choosesPlatform()
     {
