@@ -6,11 +6,13 @@ set -euo pipefail
 JOGAK_PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
+  qt6-wayland
   fonts-nanum fonts-dejavu-core
 )
 JOGAK_TEST_PACKAGES=(
   xvfb xauth xdotool imagemagick x11-utils
   clang libclang-rt-14-dev python3
+  desktop-file-utils appstream groff-base
 )
 
 jogak_install() {

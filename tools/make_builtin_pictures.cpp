@@ -3,7 +3,6 @@
 //
 //   pictures/board.bmp                    200 x 200, 4 x 4 numbered gold tiles
 //   pictures/view.bmp                     150 x 150, 3 x 3 numbered gold tiles
-//   icons/hicolor/<N>x<N>/apps/jogak.png  application icon, N = 48, 128, 256
 //
 // The results are checked in, so the game's pixels never depend on the fonts
 // of the machine it runs on. Run this again only when the artwork changes:
@@ -27,7 +26,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointF>
-#include <QPolygonF>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -48,7 +46,6 @@ const QColor kShadow(168, 118, 22);
 const QColor kShadowOuter(112, 74, 8);
 const QColor kInk(58, 30, 4);
 const QColor kInkGlow(246, 206, 96); // one-pixel lift under the digits
-const QColor kIconBackground(128, 0, 128);
 
 constexpr int kTileSize = 50;
 constexpr int kBevel = 4;
@@ -186,79 +183,6 @@ QByteArray encodeBmp24(const QImage &source)
     return out;
 }
 
-// One gold tile for the icon, drawn with antialiased polygons so it scales.
-void drawIconTile(QPainter &painter, const QRectF &tile, int number, qreal fontSize)
-{
-    const qreal b = tile.width() * 0.1;
-    const QPointF tl = tile.topLeft();
-    const QPointF tr = tile.topRight();
-    const QPointF bl = tile.bottomLeft();
-    const QPointF br = tile.bottomRight();
-    const QRectF inner = tile.adjusted(b, b, -b, -b);
-
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(kFace);
-    painter.drawRect(tile);
-    painter.setBrush(kHighlight);
-    painter.drawPolygon(QPolygonF({tl, tr, inner.topRight(), inner.topLeft()}));
-    painter.drawPolygon(QPolygonF({tl, inner.topLeft(), inner.bottomLeft(), bl}));
-    painter.setBrush(kShadow);
-    painter.drawPolygon(QPolygonF({bl, inner.bottomLeft(), inner.bottomRight(), br}));
-    painter.drawPolygon(QPolygonF({tr, br, inner.bottomRight(), inner.topRight()}));
-
-    if (fontSize <= 0)
-        return;
-    const QPainterPath digits =
-        centredText(QString::number(number), numberFont(fontSize), tile.center());
-    const qreal lift = std::max<qreal>(1.0, tile.width() / 50.0);
-    painter.setBrush(kInkGlow);
-    painter.drawPath(digits.translated(lift, lift));
-    painter.setBrush(kInk);
-    painter.drawPath(digits);
-}
-
-// The application icon: a 3 x 3 board on a rounded purple ground, with the
-// bottom-right tile missing, as on a board waiting to be solved.
-QImage icon(int size)
-{
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    // Draw in a 256-unit design space whatever the output size.
-    const qreal scale = size / 256.0;
-    painter.scale(scale, scale);
-
-    const QRectF ground(8, 8, 240, 240);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(kIconBackground.darker(140));
-    painter.drawRoundedRect(ground, 40, 40);
-    painter.setBrush(kIconBackground);
-    painter.drawRoundedRect(ground.adjusted(4, 4, -4, -4), 36, 36);
-
-    const qreal margin = 26;
-    const qreal gap = 6;
-    const qreal cell = (256 - 2 * margin - 2 * gap) / 3.0;
-    // The digits stay legible down to 48 pixels; below that they would only
-    // be smudges, so small renderings show plain tiles.
-    const qreal fontSize = size >= 48 ? cell * 0.56 : 0;
-
-    // The hole where the missing tile would be.
-    const QRectF hole(margin + 2 * (cell + gap), margin + 2 * (cell + gap), cell, cell);
-    painter.setBrush(kIconBackground.darker(170));
-    painter.drawRoundedRect(hole, 6, 6);
-
-    for (int index = 0; index < 8; ++index) {
-        const int row = index / 3;
-        const int column = index % 3;
-        const QRectF tile(margin + column * (cell + gap), margin + row * (cell + gap), cell, cell);
-        drawIconTile(painter, tile, index + 1, fontSize);
-    }
-    painter.end();
-    return image;
-}
-
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
@@ -274,18 +198,6 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     }
     file.close();
     std::printf("wrote %s (%lld bytes)\n", qPrintable(path), static_cast<long long>(bytes.size()));
-    return true;
-}
-
-bool writePng(const QString &path, const QImage &image)
-{
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return false;
-    if (!image.save(path, "PNG", 9)) {
-        std::fprintf(stderr, "make-builtin-pictures: cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    std::printf("wrote %s\n", qPrintable(path));
     return true;
 }
 
@@ -317,10 +229,5 @@ int main(int argc, char **argv)
     bool ok = true;
     ok = writeFile(out.filePath(QStringLiteral("pictures/board.bmp")), encodeBmp24(tileGrid(4))) && ok;
     ok = writeFile(out.filePath(QStringLiteral("pictures/view.bmp")), encodeBmp24(tileGrid(3))) && ok;
-    for (const int size : {48, 128, 256}) {
-        const QString name =
-            QStringLiteral("icons/hicolor/%1x%1/apps/jogak.png").arg(size);
-        ok = writePng(out.filePath(name), icon(size)) && ok;
-    }
     return ok ? 0 : 1;
 }

@@ -134,6 +134,7 @@ TMenuItem* TMainMenu::AddItem(TMenuItem* menu, const QString& name, const QStrin
 TForm::TForm(TBorderStyle border, bool withMenu) : QWidget(nullptr)
 {
     if (border == TBorderStyle::None) setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setWindowTitle(Application->Title());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -84,8 +84,10 @@ public:
     void SetTop(int top) { move(x(), top); }
     void SetColor(const QColor& color);
     QColor Color() const;
-    QString Caption() const { return windowTitle(); }
-    void SetCaption(const QString& caption) { setWindowTitle(caption); }
+    // The form's own caption, which the game never displays: the desktop's taskbar and window
+    // list show the application's title for every form instead.
+    QString Caption() const { return caption_; }
+    void SetCaption(const QString& caption) { caption_ = caption; }
     void SetFormFont(const QFont& font);
 
     void Show() { show(); }
@@ -110,6 +112,7 @@ private:
     QScrollArea* scroll_ = nullptr;
     TFormSurface* surface_ = nullptr;
     std::unique_ptr<TMainMenu> menu_;
+    QString caption_;
     bool destroyed_ = false;
     bool closing_ = false;
 };

@@ -333,13 +333,13 @@ echo "== start"
 GAME_PID=$!
 deadline=$(($(now_ms) + 30000))
 while :; do
-  WIN=$(xdotool search --all --onlyvisible --pid "$GAME_PID" --name '^Form1$' 2>/dev/null | head -n 1)
+  WIN=$(xdotool search --all --onlyvisible --pid "$GAME_PID" --name '^jogak$' 2>/dev/null | head -n 1)
   [ -n "$WIN" ] && break
   kill -0 "$GAME_PID" 2>/dev/null || abort "the game ended before showing its window"
-  [ "$(now_ms)" -ge "$deadline" ] && abort "no window \"Form1\" of the game appeared within 30 s"
+  [ "$(now_ms)" -ge "$deadline" ] && abort "no window \"jogak\" of the game appeared within 30 s"
   sleep 0.1
 done
-pass "the main window \"Form1\" is mapped (window $WIN)"
+pass "the main window \"jogak\" is mapped (window $WIN)"
 
 # The window as designed: 220 x 240 (a 4 x 4 board of 50-pixel tiles in a panel with a
 # 5-pixel margin, the form's 5-pixel margin, the 20-pixel menu bar), at top 103, centred.

@@ -1,0 +1,57 @@
+#include "command_line.h"
+
+#include "jogak_version.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool IsSet(const char* value) { return value && *value; }
+
+bool Is(const char* argument, const char* option) { return argument && std::strcmp(argument, option) == 0; }
+
+}  // namespace
+
+CommandLineRequest ReadCommandLine(int argc, const char* const* argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (Is(argv[i], "--help") || Is(argv[i], "-h")) return CommandLineRequest::Help;
+        if (Is(argv[i], "--version")) return CommandLineRequest::Version;
+    }
+    return CommandLineRequest::Play;
+}
+
+std::string HelpText()
+{
+    return "Usage: jogak [--help | --version]\n"
+           "A sliding-tile picture puzzle: slide the tiles back until the picture is whole.\n"
+           "\n"
+           "  -h, --help  show this help and exit\n"
+           "  --version   show the version and exit\n"
+           "\n"
+           "Qt's own options, such as -platform NAME, work as well.\n"
+           "The menu, its keys and the pictures the game reads are in jogak(6).\n";
+}
+
+std::string VersionText() { return "jogak " JOGAK_VERSION "\n"; }
+
+PlatformEnvironment ReadPlatformEnvironment()
+{
+    PlatformEnvironment environment;
+    environment.waylandDisplay = std::getenv("WAYLAND_DISPLAY");
+    environment.display = std::getenv("DISPLAY");
+    environment.qpaPlatform = std::getenv("QT_QPA_PLATFORM");
+    return environment;
+}
+
+std::string ChoosePlatform(const PlatformEnvironment& environment, int argc, const char* const* argv)
+{
+    if (IsSet(environment.qpaPlatform)) return {};
+    // Qt reads "-platform NAME", with one dash or two, and skips a -platform with no name.
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (Is(argv[i], "-platform") || Is(argv[i], "--platform")) return {};
+    }
+    if (!IsSet(environment.waylandDisplay)) return {};
+    return IsSet(environment.display) ? "xcb" : "wayland";
+}

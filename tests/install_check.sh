@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# Installs the build as a packager does, into a temporary DESTDIR with the prefix /usr, and
+# checks what lands there: exactly the expected files; a desktop entry and metainfo that
+# validate with no warning and agree on the application id, icon and binary; icons of the
+# sizes their folders name; a manual page that renders with no warning; and a program that
+# tells its version and usage without a display.
+#
+# Usage: install_check.sh BUILD-DIR VERSION BINDIR DATADIR MANDIR EXPECTED-FILE-LIST
+set -uo pipefail
+
+if [ $# -ne 6 ]; then
+  echo "usage: $0 BUILD-DIR VERSION BINDIR DATADIR MANDIR EXPECTED-FILE-LIST" >&2
+  exit 2
+fi
+BUILD=$1 VERSION=$2 EXPECTED=$6
+ID=io.github.jogak.Jogak
+
+failures=0
+pass() { echo "PASS: $*"; }
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# quiet DESCRIPTION COMMAND...: passes when the command succeeds and prints nothing at all.
+quiet() {
+  local what=$1 out rc
+  shift
+  out=$("$@" 2>&1)
+  rc=$?
+  if [ "$rc" -eq 0 ] && [ -z "$out" ]; then
+    pass "$what"
+  else
+    fail "$what (exit $rc)"
+    [ -n "$out" ] && sed 's/^/      /' <<<"$out"
+  fi
+}
+
+for tool in cmake desktop-file-validate appstreamcli groff identify; do
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
+done
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/jogak-install.XXXXXX")
+trap 'rm -rf "$WORK"' EXIT
+ROOT=$WORK/root
+
+# An install folder relative to the prefix /usr, or an absolute one, seen from DESTDIR.
+under_root() { case $1 in /*) echo "${1#/}" ;; *) echo "usr/$1" ;; esac; }
+BINDIR=$(under_root "$3") DATADIR=$(under_root "$4") MANDIR=$(under_root "$5")
+
+echo "== install"
+if DESTDIR=$ROOT cmake --install "$BUILD" --prefix /usr >"$WORK/install.log" 2>&1; then
+  pass "DESTDIR=... cmake --install $BUILD --prefix /usr"
+else
+  fail "cmake --install"
+  cat "$WORK/install.log"
+  exit 1
+fi
+
+sed -e '/^#/d' -e "s|@BINDIR@|$BINDIR|; s|@DATADIR@|$DATADIR|; s|@MANDIR@|$MANDIR|" "$EXPECTED" | sort >"$WORK/expected"
+(cd "$ROOT" && find . -mindepth 1 \( -type f -o -type l \) | sed 's|^\./||' | sort) >"$WORK/installed"
+if diff -u "$WORK/expected" "$WORK/installed" >"$WORK/files.diff"; then
+  pass "exactly the $(wc -l <"$WORK/installed") expected files are installed"
+else
+  fail "the installed files differ from the expected ones (- expected, + installed)"
+  sed 's/^/      /' "$WORK/files.diff"
+fi
+
+echo "== desktop entry and metainfo"
+DESKTOP=$ROOT/$DATADIR/applications/$ID.desktop
+METAINFO=$ROOT/$DATADIR/metainfo/$ID.metainfo.xml
+quiet "desktop-file-validate $ID.desktop" desktop-file-validate "$DESKTOP"
+# appstreamcli marks each finding with a letter: E error, W warning, I info; P (pedantic)
+# remarks only the capital letter that the id must have.
+appstream_findings() {
+  local out rc
+  out=$(appstreamcli "$1" --no-net "$2" 2>&1)
+  rc=$?
+  grep -E '^[EWI]: ' <<<"$out"
+  return $rc
+}
+quiet "appstreamcli validate --no-net $ID.metainfo.xml" appstream_findings validate "$METAINFO"
+quiet "appstreamcli validate-tree --no-net on the installed tree" appstream_findings validate-tree "$ROOT"
+entry() { sed -n "s/^$1=//p" "$DESKTOP"; }
+[ "$(entry Icon)" = "$ID" ] && pass "the entry's icon is $ID" || fail "the entry's icon is '$(entry Icon)', not $ID"
+[ -x "$ROOT/$BINDIR/$(entry Exec)" ] && pass "the entry runs $BINDIR/$(entry Exec)" ||
+  fail "the entry runs '$(entry Exec)', which is not installed in $BINDIR"
+grep -q "<id>$ID</id>" "$METAINFO" && pass "the metainfo's id is $ID" || fail "the metainfo's id is not $ID"
+grep -q "<launchable type=\"desktop-id\">$ID.desktop</launchable>" "$METAINFO" &&
+  pass "the metainfo launches $ID.desktop" || fail "the metainfo does not launch $ID.desktop"
+grep -Eq "<release version=\"$VERSION\" date=\"[0-9]{4}-[0-9]{2}-[0-9]{2}\"" "$METAINFO" &&
+  pass "the metainfo's release is $VERSION" || fail "the metainfo has no release $VERSION with a date"
+categories=$(grep -o '<category>[^<]*</category>' "$METAINFO" | sed 's/<[^>]*>//g' | tr '\n' ';')
+[ "$categories" = "$(entry Categories)" ] && pass "the metainfo's categories are the entry's: $categories" ||
+  fail "the metainfo's categories '$categories' are not the entry's '$(entry Categories)'"
+
+echo "== icons"
+for png in "$ROOT/$DATADIR"/icons/hicolor/*/apps/$ID.png; do
+  folder=$(basename "$(dirname "$(dirname "$png")")")
+  size=$(identify -format '%wx%h' "$png" 2>/dev/null)
+  [ "$size" = "$folder" ] && pass "icon $folder is $size" || fail "icon $folder is '$size'"
+done
+SVG=$ROOT/$DATADIR/icons/hicolor/scalable/apps/$ID.svg
+grep -q '<svg ' "$SVG" && pass "the scalable icon is an SVG" || fail "the scalable icon holds no <svg>"
+
+echo "== manual page"
+PAGE=$ROOT/$MANDIR/man6/jogak.6
+quiet "groff -ww -z -man jogak.6" groff -ww -z -man "$PAGE"
+quiet "groff -ww -z -man -Tutf8 jogak.6" groff -ww -z -man -Tutf8 "$PAGE"
+grep -q "^\.TH JOGAK 6 .*\"jogak $VERSION\"" "$PAGE" && pass "the manual page is of version $VERSION" ||
+  fail "the manual page's title line does not name version $VERSION"
+
+echo "== the installed program, with no display"
+nodisplay() { env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$ROOT/$BINDIR/jogak" "$@"; }
+out=$(nodisplay --version 2>"$WORK/err")
+rc=$?
+if [ "$rc" -eq 0 ] && [ "$out" = "jogak $VERSION" ] && [ ! -s "$WORK/err" ]; then
+  pass "jogak --version prints \"$out\""
+else
+  fail "jogak --version: exit $rc, printed '$out', errors '$(cat "$WORK/err")'; expected \"jogak $VERSION\""
+fi
+out=$(nodisplay --help 2>"$WORK/err")
+rc=$?
+if [ "$rc" -eq 0 ] && [ "${out%%$'\n'*}" = "Usage: jogak [--help | --version]" ] && [ ! -s "$WORK/err" ]; then
+  pass "jogak --help prints its usage"
+else
+  fail "jogak --help: exit $rc, printed '$out', errors '$(cat "$WORK/err")'"
+fi
+
+if [ "$failures" -gt 0 ]; then
+  echo "FAILED ($failures failed check(s))"
+  exit 1
+fi
+echo "all checks passed"
