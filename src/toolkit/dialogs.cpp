@@ -69,6 +69,13 @@ public:
     void reject() override { done(mrCancel); }
 
 protected:
+    // Placed once its window and size are final, so that the frame is centred too.
+    void showEvent(QShowEvent* event) override
+    {
+        QDialog::showEvent(event);
+        CentreOnScreen(*this);
+    }
+
     void keyPressEvent(QKeyEvent* event) override
     {
         // As in the classic message box, the access letters work with or without Alt,
@@ -100,7 +107,7 @@ void CentreOnScreen(QWidget& window)
         const QRect area = screen->geometry();
         // Its frame, where the window already has one.
         const QSize size = window.frameGeometry().size();
-        window.move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+        window.move(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 2);
     }
 }
 
@@ -116,8 +123,6 @@ int ExecuteDialog(QDialog& dialog)
 TModalResult ConfirmYesNo(const QString& message)
 {
     const QPointer<TConfirmDialog> dialog = new TConfirmDialog(message, DialogOwner());
-    dialog->adjustSize();
-    CentreOnScreen(*dialog);
     const int result = ExecuteDialog(*dialog);
     delete dialog;
     return TModalResult(result);
