@@ -1,5 +1,5 @@
 // The game on a real X server: where the window lands and what the screen shows,
-// a slide caught half-way included.
+// a slide caught half-way included, and that the window has the keyboard after a dialog.
 #include "dialogs.h"
 #include "game_fixture.h"
 #include "sysutils.h"
