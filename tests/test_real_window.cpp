@@ -1,5 +1,6 @@
 // The game on a real X server: where the window lands and what the screen shows,
-// a slide caught half-way included.
+// a slide caught half-way included, and that the window has the keyboard after a dialog.
+#include "dialogs.h"
 #include "game_fixture.h"
 #include "sysutils.h"
 
@@ -171,6 +172,37 @@ private slots:
         // And afterwards the tile stands in the corner cell.
         QCOMPARE(WhereIsTile15(Screen(), piece), 150);
         QVERIFY(TilePicture(4, 3).isNull());
+    }
+
+    // With no window manager to hand the keyboard back, the window takes it again itself
+    // when a dialog closes, so that the menu's keys work at once.
+    void theWindowIsActiveAgainAfterADialog_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("error report") << "report";
+        QTest::newRow("completion question") << "question";
+        QTest::newRow("file dialog") << "file";
+    }
+    void theWindowIsActiveAgainAfterADialog()
+    {
+        QFETCH(QString, dialog);
+        QTRY_VERIFY(Form1->isActiveWindow());
+        if (dialog == QLatin1String("report")) {
+            ModalAnswer ok(PressOk());
+            tk::Dispatch([] { throw tk::Exception(QStringLiteral("Stream read error")); });
+            QVERIFY(ok.Ran());
+        } else if (dialog == QLatin1String("question")) {
+            ModalAnswer no(PressConfirm(QStringLiteral("no")));
+            QCOMPARE(tk::ConfirmYesNo(QStringLiteral("Again?")), tk::mrNo);
+            QVERIFY(no.Ran());
+        } else {
+            ModalAnswer cancel(ChooseFile(QString()));
+            tk::TOpenDialog open;
+            open.Filter = QStringLiteral("Bitmaps|*.bmp");
+            QVERIFY(!open.Execute());
+            QVERIFY(cancel.Ran());
+        }
+        QTRY_VERIFY(Form1->isActiveWindow());
     }
 };
 

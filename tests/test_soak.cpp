@@ -1540,5 +1540,14 @@ private slots:
     }
 };
 
+// A long run is no hang: the soak's own watchdog reports one input that takes too long.
+// Qt Test would otherwise end the whole run after five minutes, with no report of the
+// soak's, unless QTEST_FUNCTION_TIMEOUT already sets a limit (as CTest's does).
+const bool wholeRunUnlimited = [] {
+    if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(INT_MAX));
+    return true;
+}();
+
 QTEST_MAIN(SoakTest)
 #include "test_soak.moc"

@@ -1,16 +1,22 @@
 // Our windowing layer on its own: the number conversion, the picture rules, click routing
-// and stacking, automatic scroll bars and the default error report.
+// and stacking, automatic scroll bars, the default error report and the dialogs.
 #include "application.h"
 #include "controls.h"
+#include "dialogs.h"
 #include "form.h"
 #include "sysutils.h"
 
 #include <QAbstractButton>
+#include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
 #include <QtTest>
 #include <limits>
+#include <functional>
 
 using namespace tk;
 
@@ -59,6 +65,87 @@ void ClickAt(QWidget* window, QPoint at)
 {
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
 }
+
+// What a modal dialog was while it was open.
+struct SeenDialog {
+    bool seen = false;
+    QPointer<QWidget> owner;
+    QRect frame;
+    Qt::WindowModality modality = Qt::NonModal;
+    bool hasMessage = false;
+    Qt::TextFormat format = Qt::AutoText, labelFormat = Qt::AutoText;
+    QString text;
+};
+
+// Runs `open`, which opens a modal dialog; from inside the dialog's own loop, records what
+// it is and then closes it with `close`.
+SeenDialog WhileOpen(const std::function<void()>& open, const std::function<void(QWidget*)>& close)
+{
+    SeenDialog seen;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible()) return;
+        poll.stop();
+        seen.seen = true;
+        seen.owner = modal->parentWidget();
+        seen.frame = modal->frameGeometry();
+        seen.modality = modal->windowModality();
+        const QLabel* message = nullptr;
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            seen.format = box->textFormat();
+            message = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        } else {
+            message = modal->findChild<QLabel*>(QStringLiteral("message"));
+            if (message) seen.format = message->textFormat();
+        }
+        if (message) {
+            seen.hasMessage = true;
+            seen.labelFormat = message->textFormat();
+            seen.text = message->text();
+        }
+        close(modal);
+    });
+    poll.start();
+    open();
+    return seen;
+}
+
+void ShowFailure(const QString& message)
+{
+    Dispatch([&] { throw Exception(message); });
+}
+
+void PressButton(QWidget* dialog, const QString& name)
+{
+    QAbstractButton* button = nullptr;
+    if (auto* box = qobject_cast<QMessageBox*>(dialog))
+        button = box->button(QMessageBox::Ok);
+    else
+        button = dialog->findChild<QAbstractButton*>(name);
+    QVERIFY(button);
+    QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
+}
+
+// The main form of the application for the length of one test.
+class MainForm {
+public:
+    MainForm()
+    {
+        Application->CreateForm(form_);
+        // Away from the middle of the screen, where the dialogs go.
+        form_->move(10, 10);
+        form_->show();
+        form_->activateWindow();
+    }
+    ~MainForm() { Application->DestroyForms(); }
+    Window* operator->() const { return form_; }
+    Window* get() const { return form_; }
+
+private:
+    Window* form_ = nullptr;
+};
 
 }  // namespace
 
@@ -285,6 +372,95 @@ private slots:
         });
         QCOMPARE(done, 1);
         QCOMPARE(text, QStringLiteral("'x' is not a valid integer value."));
+    }
+
+    // What looks like markup is shown as typed, in the error report and in the question.
+    void dialogsShowTheirTextAsItIs_data()
+    {
+        QTest::addColumn<bool>("question");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("report: underlined digit") << false << "'<u>3</u>0' is not a valid integer value"
+                                                  << "'<u>3</u>0' is not a valid integer value.";
+        QTest::newRow("report: bold file name") << false << "Cannot open file <b>q</b>.bmp"
+                                                << "Cannot open file <b>q</b>.bmp.";
+        QTest::newRow("report: an entity") << false << "<p>a &amp; b</p>" << "<p>a &amp; b</p>.";
+        QTest::newRow("question: bold") << true << "<b>Again?</b>" << "<b>Again?</b>";
+    }
+    void dialogsShowTheirTextAsItIs()
+    {
+        QFETCH(bool, question);
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        const SeenDialog seen = WhileOpen(
+            [&] {
+                if (question)
+                    ConfirmYesNo(message);
+                else
+                    ShowFailure(message);
+            },
+            [](QWidget* dialog) { PressButton(dialog, QStringLiteral("no")); });
+        QVERIFY(seen.seen);
+        QVERIFY(seen.hasMessage);
+        QCOMPARE(seen.format, Qt::PlainText);
+        QCOMPARE(seen.labelFormat, Qt::PlainText);
+        QCOMPARE(seen.text, shown);
+    }
+
+    // Every dialog belongs to the main form, stays modal, and leaves the main form active
+    // when it closes; the error report and the question sit in the middle of the screen,
+    // wherever the main form is.
+    void dialogsBelongToTheMainForm_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<bool>("centred");
+        QTest::newRow("error report") << "report" << true;
+        QTest::newRow("completion question") << "question" << true;
+        QTest::newRow("file dialog") << "file" << false;
+    }
+    void dialogsBelongToTheMainForm()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(bool, centred);
+        MainForm main;
+        QVERIFY(QTest::qWaitForWindowActive(main.get()));
+        int result = -1;
+        const SeenDialog seen = WhileOpen(
+            [&] {
+                if (dialog == QLatin1String("report")) {
+                    ShowFailure(QStringLiteral("Stream read error"));
+                } else if (dialog == QLatin1String("question")) {
+                    result = ConfirmYesNo(QStringLiteral("Again?"));
+                } else {
+                    TOpenDialog open;
+                    open.Filter = QStringLiteral("Bitmaps|*.bmp");
+                    result = open.Execute() ? 1 : 0;
+                }
+            },
+            [&](QWidget* modal) {
+                if (dialog == QLatin1String("file"))
+                    QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
+                else
+                    PressButton(modal, QStringLiteral("yes"));
+            });
+        QVERIFY(seen.seen);
+        QCOMPARE(seen.owner.data(), static_cast<QWidget*>(main.get()));
+        QCOMPARE(seen.modality, Qt::ApplicationModal);
+        if (dialog == QLatin1String("question")) QCOMPARE(result, int(mrYes));
+        if (dialog == QLatin1String("file")) QCOMPARE(result, 0);
+        if (centred) {
+            const QPoint middle = QGuiApplication::primaryScreen()->geometry().center();
+            const QPoint off = seen.frame.center() - middle;
+            QVERIFY2(qAbs(off.x()) <= 1 && qAbs(off.y()) <= 1,
+                     qPrintable(QStringLiteral("dialog at %1,%2 %3 x %4, the screen's middle at %5,%6")
+                                    .arg(seen.frame.x())
+                                    .arg(seen.frame.y())
+                                    .arg(seen.frame.width())
+                                    .arg(seen.frame.height())
+                                    .arg(middle.x())
+                                    .arg(middle.y())));
+        }
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(main.get()));
     }
 };
 

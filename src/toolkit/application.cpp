@@ -1,11 +1,13 @@
 #include "application.h"
 
+#include "dialogs.h"
 #include "form.h"
 #include "sysutils.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStyle>
 #include <thread>
 
@@ -88,11 +90,35 @@ QString TApplication::Title() const
     return name;
 }
 
+namespace {
+
+// The message box fixes its size only as it is shown; it takes its place after that, so
+// it lands in the middle of the screen whichever window was active before it.
+class TErrorBox : public QMessageBox {
+public:
+    TErrorBox(const QString& caption, const QString& text, QWidget* owner)
+        : QMessageBox(QMessageBox::Critical, caption, text, QMessageBox::Ok, owner)
+    {
+        // A failure's message is shown as it is, even when it looks like markup.
+        setTextFormat(Qt::PlainText);
+        setWindowModality(Qt::ApplicationModal);
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        CentreOnScreen(*this);
+    }
+};
+
+}  // namespace
+
 void TApplication::ShowException(const std::exception& failure)
 {
-    QMessageBox box(QMessageBox::Critical, Title(), ReportText(failure), QMessageBox::Ok);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
+    const QPointer<TErrorBox> box = new TErrorBox(Title(), ReportText(failure), DialogOwner());
+    ExecuteDialog(*box);
+    delete box;
 }
 
 void TApplication::DestroyForms()

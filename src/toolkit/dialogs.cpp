@@ -1,5 +1,8 @@
 #include "dialogs.h"
 
+#include "application.h"
+#include "form.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -7,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -18,7 +22,7 @@ namespace {
 
 class TConfirmDialog : public QDialog {
 public:
-    explicit TConfirmDialog(const QString& message)
+    TConfirmDialog(const QString& message, QWidget* owner) : QDialog(owner)
     {
         setWindowTitle(QStringLiteral("Confirm"));
         setWindowModality(Qt::ApplicationModal);
@@ -65,6 +69,13 @@ public:
     void reject() override { done(mrCancel); }
 
 protected:
+    // Placed once its window and size are final, so that the frame is centred too.
+    void showEvent(QShowEvent* event) override
+    {
+        QDialog::showEvent(event);
+        CentreOnScreen(*this);
+    }
+
     void keyPressEvent(QKeyEvent* event) override
     {
         // As in the classic message box, the access letters work with or without Alt,
@@ -84,15 +95,37 @@ protected:
 
 }  // namespace
 
-TModalResult ConfirmYesNo(const QString& message)
+QWidget* DialogOwner()
 {
-    TConfirmDialog dialog(message);
-    dialog.adjustSize();
+    if (TForm* main = Application->MainForm()) return main;
+    return QApplication::activeWindow();
+}
+
+void CentreOnScreen(QWidget& window)
+{
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
-        dialog.move(area.center() - QPoint(dialog.width() / 2, dialog.height() / 2));
+        // Its frame, where the window already has one.
+        const QSize size = window.frameGeometry().size();
+        window.move(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 2);
     }
-    return TModalResult(dialog.exec());
+}
+
+int ExecuteDialog(QDialog& dialog)
+{
+    // The dialog itself may not outlive its loop (its owner going away takes it along).
+    const QPointer<QWidget> owner = dialog.parentWidget();
+    const int result = dialog.exec();
+    if (owner && owner->isVisible()) owner->activateWindow();
+    return result;
+}
+
+TModalResult ConfirmYesNo(const QString& message)
+{
+    const QPointer<TConfirmDialog> dialog = new TConfirmDialog(message, DialogOwner());
+    const int result = ExecuteDialog(*dialog);
+    delete dialog;
+    return TModalResult(result);
 }
 
 bool TOpenDialog::Execute()
@@ -105,15 +138,16 @@ bool TOpenDialog::Execute()
         if (!description.contains(QLatin1Char('('))) description += QStringLiteral(" (%1)").arg(parts.at(i + 1));
         filters << description;
     }
-    QFileDialog dialog(QApplication::activeWindow());
-    dialog.setObjectName(QStringLiteral("OpenDlg"));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    const QPointer<QFileDialog> dialog = new QFileDialog(DialogOwner());
+    dialog->setObjectName(QStringLiteral("OpenDlg"));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
     // The player may type any name, existing or not: the reader reports what cannot be read.
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters(filters);
-    if (!FileName.isEmpty()) dialog.selectFile(FileName);
-    if (dialog.exec() != QDialog::Accepted) return false;
-    const QStringList chosen = dialog.selectedFiles();
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilters(filters);
+    if (!FileName.isEmpty()) dialog->selectFile(FileName);
+    const bool accepted = ExecuteDialog(*dialog) == QDialog::Accepted;
+    const QStringList chosen = accepted && dialog ? dialog->selectedFiles() : QStringList();
+    delete dialog;
     if (chosen.isEmpty() || chosen.first().isEmpty()) return false;
     FileName = chosen.first();
     return true;

@@ -3,7 +3,20 @@
 
 #include <QString>
 
+class QDialog;
+class QWidget;
+
 namespace tk {
+
+// The window every dialog of the game belongs to: the main form (the active window when
+// there is none). A dialog stays above its owner.
+QWidget* DialogOwner();
+// Places a window in the middle of the primary screen, as its size is now.
+void CentreOnScreen(QWidget& window);
+// Runs a modal dialog. When it has closed, its owner is the active window again: without a
+// window manager nobody else would hand back the keyboard, and the menu's keys would be dead
+// until the player clicked the window.
+int ExecuteDialog(QDialog& dialog);
 
 enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
 

@@ -6,14 +6,15 @@
 #
 # Usage: play.sh PATH-TO-jogak
 #
-# The game gets an X server of its own (Xvfb on the first free display from :100 up), so
-# no other program's windows share its screen or its keyboard focus, even when the test
+# The game gets an X server of its own (Xvfb on a display number the server picks itself),
+# so no other program's windows share its screen or its keyboard focus, even when the test
 # suite runs tests in parallel under one xvfb-run. JOGAK_REALWINDOW_DISPLAY=inherit plays
 # on $DISPLAY instead (it must have no window manager). Screenshots are kept in a temporary
 # folder; after a failure they are copied to a folder under $JOGAK_REALWINDOW_FAILURES (by
 # default /tmp/jogak-realwindow-failures) named in the output. JOGAK_REALWINDOW_KEEP=1 keeps
 # them after a pass as well.
 set -uo pipefail
+export PYTHONDONTWRITEBYTECODE=1
 
 JOGAK=${1:-}
 if [ -z "$JOGAK" ] || [ ! -x "$JOGAK" ]; then
@@ -24,7 +25,7 @@ JOGAK=$(cd "$(dirname "$JOGAK")" && pwd)/$(basename "$JOGAK")
 HERE=$(cd "$(dirname "$0")" && pwd)
 SOURCE_PICTURE=$HERE/../../resources/pictures/board.bmp
 
-for tool in xdotool xwininfo xdpyinfo import convert mogrify python3; do
+for tool in xdotool xwininfo xprop import convert mogrify python3; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
 done
 
@@ -149,16 +150,26 @@ archive() {
   mogrify -format png "${ppm[@]}" 2>/dev/null && rm -f "${ppm[@]}"
 }
 
-# geometry [WINDOW]: WX WY WW WH of the window.
-geometry() {
-  local out
-  out=$(xwininfo -id "${1:-$WIN}" 2>/dev/null) || return 1
-  WX=$(awk '/Absolute upper-left X/ {print $4}' <<<"$out")
-  WY=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$out")
-  WW=$(awk '/^ *Width:/ {print $2}' <<<"$out")
-  WH=$(awk '/^ *Height:/ {print $2}' <<<"$out")
-  [ -n "$WX" ] && [ -n "$WY" ] && [ -n "$WW" ] && [ -n "$WH" ]
+# window_geometry WINDOW: prints X Y WIDTH HEIGHT of the window on the screen; fails when
+# the window no longer exists.
+window_geometry() {
+  local out x y w h
+  out=$(xwininfo -id "$1" 2>/dev/null) || return 1
+  x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$out")
+  y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$out")
+  w=$(awk '/^ *Width:/ {print $2}' <<<"$out")
+  h=$(awk '/^ *Height:/ {print $2}' <<<"$out")
+  [ -n "$x" ] && [ -n "$y" ] && [ -n "$w" ] && [ -n "$h" ] || return 1
+  echo "$x $y $w $h"
 }
+# geometry: WX WY WW WH of the main window.
+geometry() {
+  local g
+  g=$(window_geometry "$WIN") || return 1
+  read -r WX WY WW WH <<<"$g"
+}
+# The main window's geometry, which the steps after cannot do without.
+main_geometry() { geometry || abort "the main window (window $WIN) no longer exists"; }
 # Screen coordinates of a point of the client area.
 cx() { echo $((WX + $1)); }
 cy() { echo $((WY + MENU + $1)); }
@@ -182,21 +193,29 @@ wait_geometry() {
     pass "$what: window ${w}x${h} at left $left, top $TOP"
     return 0
   fi
-  geometry
+  main_geometry
   fail "$what: window ${WW}x${WH} at left $WX, top $WY; expected ${w}x${h} at left $left, top $TOP"
   return 1
 }
 
 viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 gone() { ! viewable "$1"; }
-# new_window SECONDS [NAME]: the first viewable window of the game other than the main
+# A dialog, as opposed to a popup (a menu, a completion list, a tool tip), which bypasses
+# the window manager. Every window of Qt that has no title of its own is named after the
+# program, popups included, so the name alone does not tell a dialog.
+is_dialog() {
+  local out
+  out=$(xwininfo -id "$1" 2>/dev/null) || return 1
+  grep -q 'Map State: IsViewable' <<<"$out" && grep -q 'Override Redirect State: no' <<<"$out"
+}
+# new_dialog SECONDS [NAME]: the first viewable dialog of the game other than the main
 # window (with that exact name, if given), printed as its id.
-new_window() {
+new_dialog() {
   local deadline=$(($(now_ms) + $1 * 1000)) name=${2:-} w
   while :; do
     for w in $(xdotool search --onlyvisible --pid "$GAME_PID" 2>/dev/null); do
       [ "$w" = "$WIN" ] && continue
-      viewable "$w" || continue
+      is_dialog "$w" || continue
       if [ -z "$name" ] || [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$name" ]; then
         echo "$w"
         return 0
@@ -207,10 +226,36 @@ new_window() {
   done
 }
 
-# Keyboard input goes to the window that has the X focus; with no window manager nobody
-# else hands it over, so every key press first gives the focus to its window.
-focus() { timeout 5 xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1" 2>/dev/null; }
-press() { focus "$1" && xdotool key --clearmodifiers "$2" 2>/dev/null; }
+# The window WM_TRANSIENT_FOR names: the window a dialog belongs to.
+transient_for() { xprop -id "$1" WM_TRANSIENT_FOR 2>/dev/null | sed -n 's/.*window id # \(0x[0-9a-fA-F]*\).*/\1/p'; }
+# belongs_to_main WINDOW: the window is transient for the main window.
+belongs_to_main() {
+  local owner
+  owner=$(transient_for "$1")
+  if [ -n "$owner" ] && [ $((owner)) -eq "$WIN" ]; then
+    echo "transient for the main window"
+    return 0
+  fi
+  echo "transient for ${owner:-no window}, the main window is $(printf '0x%x' "$WIN")"
+  return 1
+}
+# Keyboard input goes to the window that has the X focus. A step that is not about who has
+# it gives the focus to its window first; with no window manager nobody else would.
+has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+focus() { timeout 10 xdotool windowfocus --sync "$1" 2>/dev/null; }
+press() {
+  focus "$1" || abort "window $1 did not take the keyboard focus"
+  xdotool key --clearmodifiers "$2" 2>/dev/null
+}
+# wait_focus_back DESCRIPTION: the game gives its main window the keyboard again by itself.
+wait_focus_back() {
+  if until_ok 10 has_focus "$WIN"; then
+    pass "$1: the main window has the keyboard focus again"
+    return 0
+  fi
+  fail "$1: the keyboard focus is on $(xdotool getwindowfocus 2>/dev/null), not on the main window $WIN"
+  return 1
+}
 click_at() { xdotool mousemove --sync "$1" "$2" click 1 2>/dev/null; }
 
 # ---------------------------------------------------------------- the board on screen
@@ -258,7 +303,7 @@ wait_shot() {
 # row, so that no check looks at a half-painted window; SHOT names the last.
 stable_shot() {
   local previous deadline=$(($(now_ms) + 10000))
-  geometry
+  main_geometry
   shot "$1"
   while :; do
     previous=$SHOT
@@ -288,38 +333,43 @@ panel_extent() {
 
 # ---------------------------------------------------------------- the X server and the game
 
+# The server picks a free display number itself, binding its socket, and writes the number
+# once it accepts clients; it closes the pipe unwritten if it cannot start. A number chosen
+# here and then handed to the server could be taken by another server meanwhile, and asking
+# a display whether it answers cannot tell our server from another one.
 start_xvfb() {
-  local n
-  for n in $(seq 100 199); do
-    { [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; } && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-    XVFB_PID=$!
-    for _ in $(seq 1 100); do
-      kill -0 "$XVFB_PID" 2>/dev/null || break # the display was taken meanwhile
-      if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
-        export DISPLAY=":$n"
-        return 0
-      fi
-      sleep 0.1
-    done
+  local pipe=$WORK/displayfd n=
+  mkfifo "$pipe" || return 1
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$pipe" >"$WORK/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  read -r -t 60 n <"$pipe"
+  rm -f "$pipe"
+  if [ -z "$n" ] || ! kill -0 "$XVFB_PID" 2>/dev/null; then
     kill "$XVFB_PID" 2>/dev/null
     wait "$XVFB_PID" 2>/dev/null
     XVFB_PID=
-  done
-  return 1
+    return 1
+  fi
+  export DISPLAY=":$n"
 }
 
 echo "== the X server"
 if [ "${JOGAK_REALWINDOW_DISPLAY:-}" = inherit ] && [ -n "${DISPLAY:-}" ]; then
   pass "playing on the given display $DISPLAY"
-elif command -v Xvfb >/dev/null && start_xvfb; then
-  pass "Xvfb of its own on $DISPLAY"
+elif command -v Xvfb >/dev/null; then
+  if start_xvfb; then
+    pass "Xvfb of its own on $DISPLAY"
+  else
+    cat "$WORK/xvfb.log"
+    abort "Xvfb would not start"
+  fi
 elif [ -n "${DISPLAY:-}" ]; then
   pass "no Xvfb could be started; playing on the given display $DISPLAY"
 else
-  abort "no X server: Xvfb would not start and DISPLAY is not set"
+  abort "no X server: Xvfb is not installed and DISPLAY is not set"
 fi
-read -r SCREEN_W SCREEN_H < <(xdotool getdisplaygeometry)
+read -r SCREEN_W SCREEN_H < <(xdotool getdisplaygeometry 2>/dev/null)
+if [ -z "${SCREEN_W:-}" ] || [ -z "${SCREEN_H:-}" ]; then abort "the X server on $DISPLAY does not answer"; fi
 info "screen ${SCREEN_W}x${SCREEN_H}, screenshots in $SHOTS"
 
 convert "$SOURCE_PICTURE" -depth 8 "ppm:$WORK/board.ppm" || abort "cannot read the built-in picture $SOURCE_PICTURE"
@@ -537,12 +587,13 @@ archive
 open_file() {
   local dialog
   press "$WIN" ctrl+c
-  if ! dialog=$(new_window 15); then
+  if ! dialog=$(new_dialog 15); then
     fail "Ctrl+C opened no file dialog"
     return 1
   fi
   pass "Ctrl+C opened a dialog \"$(xdotool getwindowname "$dialog" 2>/dev/null)\" (window $dialog)"
-  focus "$dialog"
+  check "the file dialog belongs to the main window" belongs_to_main "$dialog"
+  focus "$dialog" || abort "the file dialog did not take the keyboard focus"
   xdotool key --clearmodifiers ctrl+a 2>/dev/null
   xdotool type --delay 15 "$1" 2>/dev/null
   shot dialog
@@ -578,7 +629,9 @@ NEWPIC=$SHOT
 expect "board panel extent (left top width height)" "$(panel_extent "$NEWPIC" 60)" "4 5 $PANEL_W $PANEL_H"
 check "no picture beside the board: purple right of the panel" \
   screen uniform "$NEWPIC" "$(cx $((PANEL_X + PANEL_W)))" "$(cy 0)" 6 $((WH - MENU)) "$PURPLE"
-press "$WIN" ctrl+v
+# The menu's keys work at once after the dialog, without a click on the window.
+wait_focus_back "after the file dialog"
+xdotool key --clearmodifiers ctrl+v 2>/dev/null
 wait_geometry "the new picture shown beside the board" $((PANEL_W + 10 + NEW_W + 10)) $((ROWS * TILE + 40))
 beside_x=$((PANEL_X + PANEL_W + 5))
 new_beside() { screen picture "$1" "$(cx $beside_x)" "$(cy 10)" "$PICTURE"; }
@@ -588,19 +641,34 @@ archive
 
 echo "== Ctrl+C: a file that is no picture"
 printf 'hello' >"$WORK/broken.bmp"
-geometry
+main_geometry
 BEFORE_GEOMETRY="$WX $WY $WW $WH"
 stable_shot before-broken
 BEFORE=$SHOT
 if open_file "$WORK/broken.bmp"; then
-  if box=$(new_window 15 jogak); then
+  if box=$(new_dialog 15 jogak); then
     pass "an error box captioned \"jogak\" appeared (window $box)"
-    # The box may be mapped before it has its final size and its first paint.
-    box_drawn() { geometry "$box" && screen same "$BEFORE" "$1" "$WX" "$WY" "$WW" "$WH" --differ; }
-    wait_shot error-box 10 box_drawn
-    check "the screenshot shows the ${WW} x ${WH} box at $WX,$WY (that part of the screen changed)" \
-      screen same "$BEFORE" "$SHOT" "$WX" "$WY" "$WW" "$WH" --differ
-    focus "$box"
+    check "the error box belongs to the main window" belongs_to_main "$box"
+    # Its place and size as the screenshot is taken, and that part of the screen changed:
+    # the box is there and painted.
+    BOX=
+    box_drawn() {
+      BOX=$(window_geometry "$box") || return 1
+      # shellcheck disable=SC2086  # X Y W H
+      screen same "$BEFORE" "$1" $BOX --differ
+    }
+    if wait_shot error-box 10 box_drawn; then
+      read -r bx by bw bh <<<"$BOX"
+      pass "the screenshot shows the $bw x $bh box at $bx,$by (that part of the screen changed)"
+      expect "the error box's place: the middle of the screen" "$bx,$by" \
+        "$(((SCREEN_W - bw) / 2)),$(((SCREEN_H - bh) / 2))"
+    elif [ -z "$BOX" ]; then
+      fail "the error box (window $box) vanished before it was seen"
+    else
+      # shellcheck disable=SC2086
+      fail "the box at $BOX (x y width height) never showed on the screen: $(screen same "$BEFORE" "$SHOT" $BOX)"
+    fi
+    focus "$box" || fail "the error box did not take the keyboard focus"
     xdotool key --clearmodifiers Return 2>/dev/null
     if until_ok 10 gone "$box"; then
       pass "Enter (OK) closed the error box"
@@ -611,11 +679,12 @@ if open_file "$WORK/broken.bmp"; then
     fail "no error box captioned \"jogak\" appeared"
   fi
 fi
-geometry
+main_geometry
 expect "the window's place and size after the error" "$WX $WY $WW $WH" "$BEFORE_GEOMETRY"
 window_unchanged() { screen same "$BEFORE" "$1" "$WX" "$WY" "$WW" "$WH"; }
 wait_shot after-broken 10 window_unchanged
 check "the window is pixel for pixel as before the broken file" window_unchanged "$SHOT"
+wait_focus_back "after the error box"
 archive
 
 echo "== Ctrl+Z: the end"
@@ -624,7 +693,8 @@ if kill -0 "$GAME_PID" 2>/dev/null; then
 else
   fail "the game is no longer running"
 fi
-press "$WIN" ctrl+z
+# Straight after the error box: no click, no focus given by hand.
+xdotool key --clearmodifiers ctrl+z 2>/dev/null
 # shellcheck disable=SC2016  # the script's own arguments
 if until_ok 10 bash -c '! kill -0 "$0" 2>/dev/null' "$GAME_PID"; then
   wait "$GAME_PID"

@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QSet>
+#include <QTextDocument>
 #include <QTimer>
 #include <QWindow>
 #include <chrono>
@@ -47,6 +48,23 @@ void EndGame()
 
 // ---------------------------------------------------------------- modal dialogs
 
+namespace {
+
+// The text as the label draws it: what it takes for markup shows as the text it formats.
+QString ShownText(const QLabel& label)
+{
+    const Qt::TextFormat format = label.textFormat();
+    if (format == Qt::PlainText || (format == Qt::AutoText && !Qt::mightBeRichText(label.text()))) return label.text();
+    QTextDocument document;
+    if (format == Qt::MarkdownText)
+        document.setMarkdown(label.text());
+    else
+        document.setHtml(label.text());
+    return document.toPlainText();
+}
+
+}  // namespace
+
 ModalAnswer::ModalAnswer(Answer answer, int timeoutMs)
     : ran_(std::make_shared<bool>(false)),
       title_(std::make_shared<QString>()),
@@ -71,10 +89,9 @@ ModalAnswer::ModalAnswer(Answer answer, int timeoutMs)
         if (!modal || !modal->isVisible() || answered->contains(modal)) return;
         const QString seenTitle = modal->windowTitle();
         QString seenText;
-        if (auto* box = qobject_cast<QMessageBox*>(modal))
-            seenText = box->text();
-        else if (auto* label = modal->findChild<QLabel*>(QStringLiteral("message")))
-            seenText = label->text();
+        const QLabel* label = modal->findChild<QLabel*>(QStringLiteral("message"));
+        if (qobject_cast<QMessageBox*>(modal)) label = modal->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        if (label) seenText = ShownText(*label);
         // The answer may close the widget and run on in a nested loop of its own, so
         // everything is recorded first.
         timer->stop();

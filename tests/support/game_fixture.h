@@ -28,6 +28,7 @@ public:
     ~ModalAnswer();
     bool Ran() const { return *ran_; }
     QString Title() const { return *title_; }
+    // The message as the player reads it.
     QString Text() const { return *text_; }
 
 private:
