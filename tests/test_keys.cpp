@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QScrollArea>
+#include <QMenuBar>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -247,6 +248,27 @@ private slots:
         QVERIFY(BoardSolved());
         CtrlKey('v');
         QVERIFY(Form1->N2->Checked());
+    }
+
+    void theMenuBarWorkedFromTheKeyboardKeepsTheArrows()
+    {
+        PlayFromHome();
+        WalkBlank(QStringLiteral("UL"));
+        const std::vector<int> before = BoardNow();
+        QMenuBar* bar = Form1->MainMenu()->Bar();
+        QTest::keyClick(Form1->windowHandle(), Qt::Key_Alt, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), bar);
+        QCOMPARE(bar->activeAction(), Form1->N1->Action());
+        const int beeps = tk::BeepCount();
+        Press(Qt::Key_Right);
+        QCOMPARE(bar->activeAction(), Form1->N6->Action());
+        QVERIFY(BoardNow() == before);
+        QCOMPARE(tk::BeepCount(), beeps);
+        // Escape leaves the menu bar, and the arrows play again.
+        Press(Qt::Key_Escape);
+        QVERIFY(QApplication::focusWidget() != bar);
+        Press(Qt::Key_Right);
+        QCOMPARE(BlankCell(), QPoint(2, 3));
     }
 
     void keysDuringAPlayersSlideWaitTheirTurn_data()

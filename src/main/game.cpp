@@ -220,7 +220,7 @@ void PlayInput(const TPlayerInput& input)
         PlayClick(tile);
 }
 
-// Every click and key on the board comes here. During the player's own slide it waits its
+// Every click on a tile and every arrow key comes here. During the player's own slide it waits its
 // turn; while the board shuffles or is built it is refused.
 void TakeInput(const TPlayerInput& input)
 {

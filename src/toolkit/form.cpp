@@ -235,9 +235,9 @@ bool TForm::eventFilter(QObject* watched, QEvent* event)
         return QWidget::eventFilter(watched, event);
     // A key the focused control leaves is offered to its parents in turn, and each offer
     // passes here: only the first, to the control that has the focus, is the key pressed.
+    // The menu bar has the focus while it is worked from the keyboard, and keeps its keys.
     QWidget* first = focusWidget() ? focusWidget() : this;
-    QWidget* modal = QApplication::activeModalWidget();
-    if (watched != first || first->window() != this || (modal && modal != this))
+    if (watched != first || first == bar_ || QApplication::activeModalWidget())
         return QWidget::eventFilter(watched, event);
     auto* press = static_cast<QKeyEvent*>(event);
     int key = press->key();
