@@ -1,9 +1,9 @@
 // A long random session with the running game. A seeded player clicks anywhere on the
-// window, presses every menu shortcut, changes pictures and tile sizes and answers every
-// dialog; much of it arrives while a tile slides, the board shuffles or a board is being
-// built, from a timer that fires inside the game's own message processing, exactly where
-// a player's input would be handled. After every input, back at the top, the board must
-// still be a solvable permutation that the tiles show faithfully.
+// window, presses the arrow keys and every menu shortcut, changes pictures and tile sizes
+// and answers every dialog; much of it arrives while a tile slides, the board shuffles or
+// a board is being built, from a timer that fires inside the game's own message
+// processing, exactly where a player's input would be handled. After every input, back at
+// the top, the board must still be a solvable permutation that the tiles show faithfully.
 //
 // JOGAK_SOAK_SEED fixes the seed (otherwise it comes from the clock), JOGAK_SOAK_INPUTS
 // sets the number of inputs (10000), JOGAK_SOAK_VERBOSE=1 prints every input as it is made.
@@ -818,6 +818,8 @@ private:
             const QPoint at = RandomPointInView();
             Input(QStringLiteral("click (%1,%2)").arg(at.x()).arg(at.y()));
             ClickSurface(at);
+        } else if (Chance(0.3)) {
+            PressArrow(Uniform(0, 3));
         } else {
             const char key = Pick(std::vector<char>{'s', 'r', 'v', 'c', 'd', 'z'});
             Input(QStringLiteral("Ctrl+%1 to the main window").arg(QChar::fromLatin1(key).toUpper()));
@@ -843,8 +845,8 @@ private:
                 Fail(QStringLiteral("a click during a %1 changed the board at once").arg(ActivityName(activity)));
             return;
         }
-        enum { Cell, Next, Point, Double, Hold, Right, S, R, V, C, D, Button, Text, Z, Close };
-        const int kind = Weighted({46, 20, 30, 12, 10, 4, 16, 12, 10, 10, 10, panel ? 14 : 0, panel ? 8 : 0, 2, 1});
+        enum { Cell, Next, Point, Double, Hold, Right, S, R, V, C, D, Button, Text, Z, Close, Arrow };
+        const int kind = Weighted({46, 20, 30, 12, 10, 4, 16, 12, 10, 10, 10, panel ? 14 : 0, panel ? 8 : 0, 2, 1, 30});
         switch (kind) {
         case Cell:
         case Next:
@@ -926,6 +928,25 @@ private:
             const QString text = Pick(SizeTexts());
             Input(QStringLiteral("type \"%1\" into Edit1").arg(text));
             TypeSize(text);
+            return;
+        }
+        case Arrow: {
+            // Refused with a beep, except that during the player's own slide it waits its
+            // turn; the open tile size panel keeps the arrows from the board.
+            const bool reaches = !panel && !QApplication::activePopupWidget();
+            const int expected = reaches && activity != TActivity::PlayerSlide ? 1 : 0;
+            PressArrow(Uniform(0, 3));
+            const Snapshot after = Take();
+            if (!after.SameBoard(before))
+                Fail(QStringLiteral("an arrow key during a %1 changed the board at once").arg(ActivityName(activity)));
+            if (!after.terminated) {
+                ++stats_["busy arrow keys checked"];
+                if (after.beeps - before.beeps != expected)
+                    Fail(QStringLiteral("an arrow key during a %1 gave %2 beeps, not %3")
+                             .arg(ActivityName(activity))
+                             .arg(after.beeps - before.beeps)
+                             .arg(expected));
+            }
             return;
         }
         case Z: {
@@ -1035,7 +1056,7 @@ private:
 
     enum class Top {
         Solve, Next, Tile, Point, Start, Restart, Whole, Picture, Cut, Size, Exit,
-        Double, Right, Drag, Close, Release
+        Double, Right, Drag, Close, Release, Arrow
     };
 
     Top ChooseTop()
@@ -1043,8 +1064,9 @@ private:
         if (pressPending_) return Top::Release;
         if (Form1->Panel2->Visible() && Chance(0.4)) return Top::Size;
         static const Top kinds[] = {Top::Solve, Top::Next,  Top::Tile,   Top::Point, Top::Start, Top::Restart, Top::Whole,
-                                    Top::Picture, Top::Cut, Top::Exit,   Top::Double, Top::Right, Top::Drag,   Top::Close};
-        return kinds[Weighted({44, 36, 20, 24, 16, 8, 8, 18, 12, 2, 8, 3, 4, 1})];
+                                    Top::Picture, Top::Cut, Top::Exit,   Top::Double, Top::Right, Top::Drag,   Top::Close,
+                                    Top::Arrow};
+        return kinds[Weighted({44, 36, 20, 24, 16, 8, 8, 18, 12, 2, 8, 3, 4, 1, 30})];
     }
 
     void TopInput()
@@ -1149,6 +1171,13 @@ private:
             Input(QStringLiteral("close the window"));
             Form1->close();
             break;
+        case Top::Arrow: {
+            const int k = Uniform(0, 3);
+            arrow_ = ExpectArrow(k);
+            arrow_.inputs = done_ + 1;  // the key's own, and nothing nested in its slide
+            PressArrow(k);
+            break;
+        }
         case Top::Start: Shortcut('s'); break;
         case Top::Restart: Shortcut('r'); break;
         case Top::Whole: Shortcut('v'); break;
@@ -1209,6 +1238,53 @@ private:
         ClickSurface(at);
     }
 
+    // An arrow key (0 left, 1 right, 2 up, 3 down), now and then the keypad's, pressed
+    // through the window as the player does, or sent straight to the window's focused control.
+    void PressArrow(int k)
+    {
+        static const Qt::Key keys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down};
+        static const char* const names[] = {"Left", "Right", "Up", "Down"};
+        const bool keypad = Chance(0.15);
+        const bool throughWindow = Chance(0.7);
+        Input(QStringLiteral("%1%2%3")
+                  .arg(keypad ? QStringLiteral("keypad ") : QString(), QLatin1String(names[k]),
+                       throughWindow ? QString() : QStringLiteral(" to the focused control")));
+        const Qt::KeyboardModifiers modifiers = keypad ? Qt::KeypadModifier : Qt::NoModifier;
+        if (throughWindow) {
+            QTest::keyClick(Form1->windowHandle(), keys[k], modifiers);
+        } else {
+            QWidget* focused = Form1->focusWidget();
+            QTest::keyClick(focused ? focused : static_cast<QWidget*>(Form1), keys[k], modifiers);
+        }
+    }
+
+    // What an arrow key at the top must do when nothing comes in between: the tile beyond
+    // the blank moves into it; at the edge of the board, or before a game, one beep.
+    struct ArrowExpectation {
+        bool panel = false, beep = false;
+        std::vector<int> board;
+        int inputs = 0;
+    };
+    ArrowExpectation ExpectArrow(int k)
+    {
+        ArrowExpectation e;
+        e.panel = Form1->Panel2->Visible();
+        e.board = Take().board;
+        int br, bc;
+        if (e.panel || !BlankCell(br, bc)) {
+            e.beep = !e.panel;
+            return e;
+        }
+        const int dr[4] = {0, 0, 1, -1}, dc[4] = {1, -1, 0, 0};
+        const int r = br + dr[k], c = bc + dc[k];
+        const bool onBoard = r >= 1 && r <= GridRows() && c >= 1 && c <= GridColumns();
+        // Beyond the edge the key is a click on the blank's own tile.
+        TMyImg* tile = onBoard ? TileGrid[r][c] : TileGrid[br][bc];
+        e.beep = !onBoard || !tile->isEnabled();
+        if (!e.beep) std::swap(e.board[size_t((br - 1) * GridColumns() + bc - 1)], e.board[size_t((r - 1) * GridColumns() + c - 1)]);
+        return e;
+    }
+
     void Shortcut(char key)
     {
         Input(QStringLiteral("Ctrl+%1").arg(QChar::fromLatin1(key).toUpper()));
@@ -1262,6 +1338,19 @@ private:
             break;
         case Top::Picture: CheckPictureChange(before, picture); break;
         case Top::Size: CheckSizeChange(before, sizeText); break;
+        case Top::Arrow: {
+            // Input nested in its slide, or a completion it brought, leaves no single answer.
+            if (done_ != arrow_.inputs || seen_.completions) break;
+            ++stats_["arrow keys checked"];
+            const Snapshot after = Take();
+            if (after.board != arrow_.board)
+                Fail(arrow_.beep || arrow_.panel ? QStringLiteral("a refused arrow key changed the board")
+                                                 : QStringLiteral("an arrow key did not move the tile beyond the blank"));
+            if (after.beeps - before.beeps != (arrow_.beep ? 1 : 0))
+                Fail(QStringLiteral("an arrow key gave %1 beeps, not %2").arg(after.beeps - before.beeps).arg(arrow_.beep ? 1 : 0));
+            if (after.sizePanel != before.sizePanel) Fail(QStringLiteral("an arrow key opened or closed the tile size panel"));
+            break;
+        }
         case Top::Exit: Fail(QStringLiteral("Ctrl+Z did not end the game")); break;
         case Top::Close: Fail(QStringLiteral("closing the window did not end the game")); break;
         case Top::Right: {
@@ -1478,6 +1567,7 @@ private:
     std::atomic<int> period_{0};
     int dialogs_ = 0;
     bool pieceMode_ = true;  // the blank's cell may show its own corner piece
+    ArrowExpectation arrow_;
     QString failure_;
     QString plannedFile_;
     Seen seen_;

@@ -12,6 +12,19 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
+// The way an arrow key slides a tile, the keypad's arrows included; none for other keys.
+std::uint8_t ArrowDirection(int key, Qt::KeyboardModifiers shift)
+{
+    if (shift & ~Qt::KeyboardModifiers(Qt::KeypadModifier)) return board::DirNone;
+    switch (key) {
+    case Qt::Key_Up: return board::DirUp;
+    case Qt::Key_Right: return board::DirRight;
+    case Qt::Key_Down: return board::DirDown;
+    case Qt::Key_Left: return board::DirLeft;
+    default: return board::DirNone;
+    }
+}
+
 QImage BuiltInPicture(const QString& resource)
 {
     QFile file(resource);
@@ -46,6 +59,10 @@ void TForm1::Construct()
     OnClick = [this] { FormClick(); };
     OnDestroy = [this] { FormDestroy(); };
     OnCreate = [this] { FormCreate(); };
+    // The arrow keys play wherever the focus is in the window: the scroll area would
+    // otherwise take them for scrolling.
+    SetKeyPreview(true);
+    OnKeyDown = [this](int& key, Qt::KeyboardModifiers shift) { FormKeyDown(key, shift); };
     tk::TForm::Construct();
 }
 
@@ -126,3 +143,12 @@ void TForm1::Panel1Click() { MessageBeep(0); }
 void TForm1::Exit_BtnClick() { Close(); }
 
 void TForm1::FormDestroy() { Close(); }
+
+void TForm1::FormKeyDown(int& key, Qt::KeyboardModifiers shift)
+{
+    const std::uint8_t direction = ArrowDirection(key, shift);
+    // While the tile size panel is open its edit box has the arrows, for its caret.
+    if (direction == board::DirNone || Panel2->Visible()) return;
+    key = 0;
+    ArrowKeyClick(direction);
+}

@@ -26,21 +26,21 @@ bool TBoardGuard::RefuseWhileBusy()
     return true;
 }
 
-TMyImg* TBoardGuard::NextClick()
+bool TBoardGuard::NextInput(TPlayerInput& input)
 {
-    if (clicks_.empty() || tk::Application->Terminated()) {
-        clicks_.clear();
-        return nullptr;
+    if (waiting_.empty() || tk::Application->Terminated()) {
+        waiting_.clear();
+        return false;
     }
-    TMyImg* tile = clicks_.front();
-    clicks_.pop_front();
-    return tile;
+    input = waiting_.front();
+    waiting_.pop_front();
+    return true;
 }
 
 void TBoardGuard::Reset()
 {
     current_ = TActivity::Idle;
-    clicks_.clear();
+    waiting_.clear();
 }
 
 // ---------------------------------------------------------------- randomness
@@ -152,33 +152,15 @@ tk::TModalResult CheckSolved()
     return tk::ConfirmYesNo(CompletionMessage);
 }
 
-}  // namespace
-
-void TMyImg::TileClick()
+// The player's move on one tile: slide into the blank when it is next to it, otherwise beep;
+// then the completion check.
+void PlayClick(TMyImg* tile)
 {
-    switch (BoardGuard.Current()) {
-    case TActivity::PlayerSlide:
-        // Clicks during the player's own slide wait their turn.
-        BoardGuard.QueueClick(this);
-        return;
-    case TActivity::Shuffling:
-    case TActivity::Building:
-        MessageBeep(0);
-        return;
-    case TActivity::Idle:
-        break;
-    }
-    BoardGuard.QueueClick(this);
-    while (TMyImg* tile = BoardGuard.NextClick()) tile->HandleClick();
-}
-
-void TMyImg::HandleClick()
-{
-    const std::uint8_t d = MoveDirection(Row, Col);
+    const std::uint8_t d = MoveDirection(tile->Row, tile->Col);
     if (d >= board::DirUp && d <= board::DirLeft) {
         TBoardGuard::Scope sliding(TActivity::PlayerSlide);
-        SlideTile(Row, Col, d, 0);
-        SwapBoardCells(Row, Col, d);
+        SlideTile(tile->Row, tile->Col, d, 0);
+        SwapBoardCells(tile->Row, tile->Col, d);
     } else {
         MessageBeep(0);
     }
@@ -197,3 +179,70 @@ void TMyImg::HandleClick()
         break;
     }
 }
+
+bool FindBlank(int& row, int& column)
+{
+    for (int r = 1; r <= GridRows(); ++r)
+        for (int c = 1; c <= GridColumns(); ++c)
+            if (Board[r][c] == BlankValue()) {
+                row = r;
+                column = c;
+                return true;
+            }
+    return false;
+}
+
+// The tile an arrow key clicks, from where the blank is now: the one beyond the blank,
+// opposite to the arrow. At an edge of the board that is the blank's own tile, which
+// cannot move; with no blank on the board, there is no tile at all.
+TMyImg* ArrowTile(std::uint8_t direction)
+{
+    int blankRow, blankColumn, row, column;
+    if (!FindBlank(blankRow, blankColumn)) return nullptr;
+    // Opposite codes differ by 2.
+    const std::uint8_t beyond = std::uint8_t(direction > 2 ? direction - 2 : direction + 2);
+    if (!Neighbour(blankRow, blankColumn, beyond, row, column) || row < 1 || row > GridRows() || column < 1
+        || column > GridColumns())
+        return TileGrid[blankRow][blankColumn];
+    return TileGrid[row][column];
+}
+
+void PlayInput(const TPlayerInput& input)
+{
+    if (input.tile) {
+        PlayClick(input.tile);
+        return;
+    }
+    TMyImg* tile = ArrowTile(input.arrow);
+    // A disabled tile, before a game, passes its click on to the board panel, which refuses it.
+    if (!tile || !tile->isEnabled())
+        Form1->Panel1Click();
+    else
+        PlayClick(tile);
+}
+
+// Every click on a tile and every arrow key comes here. During the player's own slide it waits its
+// turn; while the board shuffles or is built it is refused.
+void TakeInput(const TPlayerInput& input)
+{
+    switch (BoardGuard.Current()) {
+    case TActivity::PlayerSlide:
+        BoardGuard.Queue(input);
+        return;
+    case TActivity::Shuffling:
+    case TActivity::Building:
+        MessageBeep(0);
+        return;
+    case TActivity::Idle:
+        break;
+    }
+    BoardGuard.Queue(input);
+    TPlayerInput next;
+    while (BoardGuard.NextInput(next)) PlayInput(next);
+}
+
+}  // namespace
+
+void TMyImg::TileClick() { TakeInput({this, board::DirNone}); }
+
+void ArrowKeyClick(std::uint8_t direction) { TakeInput({nullptr, direction}); }

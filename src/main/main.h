@@ -27,9 +27,6 @@ public:
     // The player's move: slide into the blank when it is next to it, otherwise beep;
     // then the completion check.
     void TileClick();
-
-private:
-    void HandleClick();
 };
 
 class TForm1 : public tk::TForm {
@@ -74,6 +71,8 @@ public:
     void N2Click();
     void Button1Click();
     void BuildBoard();
+    // The arrow keys play the board, unless the tile size panel has them.
+    void FormKeyDown(int& key, Qt::KeyboardModifiers shift);
 
 private:
     void CreateComponents();
@@ -93,6 +92,10 @@ void SlideTile(std::uint8_t row, std::uint8_t column, std::uint8_t direction, st
 void Shuffle();
 void EnableTiles();
 void VanishCornerTile();
+// An arrow key: a click on the tile that slides into the blank in that direction, the one
+// beyond the blank on the other side. At an edge of the board there is none, and the key
+// is a click on a tile that cannot move.
+void ArrowKeyClick(std::uint8_t direction);
 
 // The tile of the bottom-right cell, or none on an empty board.
 TMyImg* CornerTile();
@@ -112,6 +115,13 @@ void HideTilesOutsideBoard();
 // in the middle of their work; this one guard decides what such input may do.
 enum class TActivity { Idle, PlayerSlide, Shuffling, Building };
 
+// One of the player's inputs on the board: a click on a tile, or an arrow key, which
+// finds the tile it moves only when it is played.
+struct TPlayerInput {
+    TMyImg* tile = nullptr;
+    std::uint8_t arrow = board::DirNone;
+};
+
 class TBoardGuard {
 public:
     class Scope {
@@ -129,15 +139,17 @@ public:
     bool Busy() const { return current_ != TActivity::Idle; }
     // Commands that change the board are refused with a beep while the board is busy.
     bool RefuseWhileBusy();
-    void QueueClick(TMyImg* tile) { clicks_.push_back(tile); }
-    TMyImg* NextClick();
-    void DropQueuedClicks() { clicks_.clear(); }
+    // Input during the player's own slide waits its turn, clicks and arrow keys in one line.
+    void Queue(const TPlayerInput& input) { waiting_.push_back(input); }
+    // The next waiting input; false when there is none, or the window is closing.
+    bool NextInput(TPlayerInput& input);
+    void DropQueuedClicks() { waiting_.clear(); }
     // Forget everything; a new main window starts with an idle board.
     void Reset();
 
 private:
     TActivity current_ = TActivity::Idle;
-    std::deque<TMyImg*> clicks_;
+    std::deque<TPlayerInput> waiting_;
 };
 
 extern TBoardGuard BoardGuard;

@@ -3,7 +3,9 @@
 #include "application.h"
 #include "sysutils.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -219,6 +221,35 @@ void TForm::paintEvent(QPaintEvent* event)
 {
     QWidget::paintEvent(event);
     if (OnPaint) Dispatch(OnPaint);
+}
+
+void TForm::SetKeyPreview(bool preview)
+{
+    if (preview == keyPreview_) return;
+    keyPreview_ = preview;
+    // Key presses go straight to the focused control; only the application sees them first.
+    if (preview)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}
+
+bool TForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || !keyPreview_ || !OnKeyDown || !watched->isWidgetType())
+        return QWidget::eventFilter(watched, event);
+    // A key the focused control leaves is offered to its parents in turn, and each offer
+    // passes here: only the first, to the control that has the focus, is the key pressed.
+    // The menu bar has the focus while it is worked from the keyboard, and keeps its keys.
+    QWidget* first = focusWidget() ? focusWidget() : this;
+    if (watched != first || first == bar_ || QApplication::activeModalWidget())
+        return QWidget::eventFilter(watched, event);
+    auto* press = static_cast<QKeyEvent*>(event);
+    int key = press->key();
+    Dispatch([&] { OnKeyDown(key, press->modifiers()); });
+    if (key != 0) return QWidget::eventFilter(watched, event);
+    press->accept();
+    return true;
 }
 
 bool TForm::HorizontalScrollBarShown() const { return scroll_->horizontalScrollBar()->isVisible(); }

@@ -57,6 +57,10 @@ private:
 
 enum class TBorderStyle { None, Sizeable };
 
+// A key press: the key's code and the modifiers held with it. A handler that takes the key
+// sets it to 0, and then nothing else sees it.
+using TKeyEvent = std::function<void(int& key, Qt::KeyboardModifiers shift)>;
+
 class TFormSurface;
 
 class TForm : public QWidget {
@@ -97,13 +101,20 @@ public:
     bool HorizontalScrollBarShown() const;
     bool VerticalScrollBarShown() const;
     QScrollArea* ScrollArea() const { return scroll_; }
+    // With key preview on, OnKeyDown sees every key pressed in the form before the focused
+    // control does, but none while a modal dialog is open or the menu bar is worked from
+    // the keyboard.
+    bool KeyPreview() const { return keyPreview_; }
+    void SetKeyPreview(bool preview);
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;
     TNotifyEvent OnClick;
     TNotifyEvent OnPaint;
+    TKeyEvent OnKeyDown;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -115,6 +126,7 @@ private:
     QString caption_;
     bool destroyed_ = false;
     bool closing_ = false;
+    bool keyPreview_ = false;
 };
 
 }  // namespace tk

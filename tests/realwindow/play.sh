@@ -516,6 +516,25 @@ fi
 PLAYED=$LAYOUT_SEEN
 archive
 
+echo "== an arrow key slides the tile beyond the blank"
+BLANK=$TARGET
+IFS=, read -r brow bcol <<<"$BLANK"
+TARGET=$(screen pick-move "$PLAYED") || abort "no tile for an arrow key: $TARGET"
+IFS=, read -r trow tcol <<<"$TARGET"
+# The arrow points the way the tile moves: from its cell into the blank.
+if [ "$tcol" -gt "$bcol" ]; then KEY=Left; elif [ "$tcol" -lt "$bcol" ]; then KEY=Right
+elif [ "$trow" -gt "$brow" ]; then KEY=Up; else KEY=Down; fi
+EXPECTED=$(screen swap "$PLAYED" "$BLANK" "$TARGET")
+info "blank at $BLANK; pressing $KEY moves the tile at $TARGET"
+press "$WIN" "$KEY"
+if wait_layout arrow "$EXPECTED" 10; then
+  pass "$KEY slid the tile into the blank, the blank is now at $TARGET: $LAYOUT_SEEN"
+else
+  fail "after $KEY the board shows $LAYOUT_SEEN, expected $EXPECTED"
+fi
+PLAYED=$LAYOUT_SEEN
+archive
+
 echo "== Ctrl+V: the whole picture beside the board"
 press "$WIN" ctrl+v
 wait_geometry "with the picture shown" 430 240

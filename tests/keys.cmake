@@ -1,0 +1,1 @@
+jogak_game_test(keys test_keys.cpp)

@@ -1,0 +1,530 @@
+// Playing from the keyboard: each arrow key is a click on the tile beyond the blank, with
+// everything a click brings (the guard during a slide, a shuffle or a build, the beep of a
+// tile that cannot move, the completion), and the keys go elsewhere while the tile size
+// panel or a dialog has them.
+#include "application.h"
+#include "game_fixture.h"
+#include "sysutils.h"
+
+#include <QApplication>
+#include <QScrollArea>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QtTest>
+
+using namespace testing;
+
+namespace {
+
+// Presses a key as the player does: through the window, to whatever has the focus there.
+void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(Form1->windowHandle(), key, modifiers);
+}
+
+// One press of a held key, as the desktop repeats it: no release in between.
+void Repeat(Qt::Key key)
+{
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : Form1;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(target, &press);
+}
+
+void EmptyCorner() { TileGrid[RowCount][ColCount]->SetPicture(Form1->Blank_Image->Picture()); }
+
+// A game in progress without the shuffle's randomness: the tiles take clicks and the blank
+// is empty in the bottom-right cell.
+void PlayFromHome()
+{
+    EnableTiles();
+    EmptyCorner();
+}
+
+// Walks the blank with real moves, one letter a step: U, R, D or L.
+void WalkBlank(const QString& steps)
+{
+    for (QChar step : steps) {
+        const std::uint8_t d = step == u'U' ? board::DirUp : step == u'R' ? board::DirRight
+                             : step == u'D' ? board::DirDown : board::DirLeft;
+        int br = 0, bc = 0, r, c;
+        for (int row = 1; row <= RowCount; ++row)
+            for (int column = 1; column <= ColCount; ++column)
+                if (Board[row][column] == BlankValue()) br = row, bc = column;
+        Neighbour(br, bc, d, r, c);
+        const std::uint8_t m = MoveDirection(std::uint8_t(r), std::uint8_t(c));
+        QVERIFY2(m != board::DirNone, "the walk leaves the board");
+        SlideTile(std::uint8_t(r), std::uint8_t(c), m, 0);
+        SwapBoardCells(std::uint8_t(r), std::uint8_t(c), m);
+    }
+}
+
+QPoint BlankCell()
+{
+    for (int r = 1; r <= RowCount; ++r)
+        for (int c = 1; c <= ColCount; ++c)
+            if (Board[r][c] == BlankValue()) return QPoint(c, r);
+    return QPoint();
+}
+
+std::vector<int> BoardNow()
+{
+    std::vector<int> cells;
+    for (int r = 1; r <= RowCount; ++r)
+        for (int c = 1; c <= ColCount; ++c) cells.push_back(Board[r][c]);
+    return cells;
+}
+
+// Runs an action once, from inside the game's own message processing, as soon as a
+// condition holds there; `Ran()` tells whether it came.
+class WhenBusy {
+public:
+    WhenBusy(std::function<bool()> condition, std::function<void()> action)
+    {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this, condition, action] {
+            if (!condition()) return;
+            timer_.stop();
+            ran_ = true;
+            action();
+        });
+        timer_.start();
+    }
+    bool Ran() const { return ran_; }
+
+private:
+    QTimer timer_;
+    bool ran_ = false;
+};
+
+// Closes whatever dialog opens; `Ran()` then tells that one opened.
+Answer CloseAny()
+{
+    return [](QWidget* modal) { return QMetaObject::invokeMethod(modal, "close", Qt::QueuedConnection); };
+}
+
+}  // namespace
+
+class KeysTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { StartGame(); }
+    void cleanup() { EndGame(); }
+
+    void eachArrowMovesTheTileBeyondTheBlank_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QPoint>("tile");  // column, row of the tile that moves
+        // The blank stands at row 2, column 3.
+        QTest::newRow("left") << int(Qt::Key_Left) << 0 << QPoint(4, 2);
+        QTest::newRow("right") << int(Qt::Key_Right) << 0 << QPoint(2, 2);
+        QTest::newRow("up") << int(Qt::Key_Up) << 0 << QPoint(3, 3);
+        QTest::newRow("down") << int(Qt::Key_Down) << 0 << QPoint(3, 1);
+        QTest::newRow("keypad left") << int(Qt::Key_Left) << int(Qt::KeypadModifier) << QPoint(4, 2);
+        QTest::newRow("keypad right") << int(Qt::Key_Right) << int(Qt::KeypadModifier) << QPoint(2, 2);
+        QTest::newRow("keypad up") << int(Qt::Key_Up) << int(Qt::KeypadModifier) << QPoint(3, 3);
+        QTest::newRow("keypad down") << int(Qt::Key_Down) << int(Qt::KeypadModifier) << QPoint(3, 1);
+    }
+    void eachArrowMovesTheTileBeyondTheBlank()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QPoint, tile);
+        PlayFromHome();
+        WalkBlank(QStringLiteral("UUL"));
+        QCOMPARE(BlankCell(), QPoint(3, 2));
+        const int number = Board[tile.y()][tile.x()];
+        const int beeps = tk::BeepCount();
+        WhenBusy watch([] { return BoardGuard.Current() == TActivity::PlayerSlide; }, [] {});
+        Press(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY(watch.Ran());  // a real slide, not a jump
+        QCOMPARE(tk::BeepCount(), beeps);
+        QCOMPARE(BlankCell(), tile);
+        QCOMPARE(int(Board[2][3]), number);
+        QString why;
+        QVERIFY2(TilesMatchBoard(false, &why), qPrintable(why));
+    }
+
+    void anArrowWithNoTileBeyondTheBlankBeeps_data()
+    {
+        QTest::addColumn<QString>("walk");
+        QTest::addColumn<int>("key");
+        // The walks leave the board scrambled, so that the check after the beep finds nothing.
+        QTest::newRow("top edge, down") << "UUUL" << int(Qt::Key_Down);
+        QTest::newRow("bottom edge, up") << "ULDL" << int(Qt::Key_Up);
+        QTest::newRow("left edge, right") << "LLLU" << int(Qt::Key_Right);
+        QTest::newRow("right edge, left") << "ULUR" << int(Qt::Key_Left);
+        QTest::newRow("bottom-right corner, left") << "ULDR" << int(Qt::Key_Left);
+        QTest::newRow("bottom-right corner, up") << "ULDR" << int(Qt::Key_Up);
+        QTest::newRow("top-left corner, right") << "UUULLL" << int(Qt::Key_Right);
+        QTest::newRow("top-left corner, down") << "UUULLL" << int(Qt::Key_Down);
+    }
+    void anArrowWithNoTileBeyondTheBlankBeeps()
+    {
+        QFETCH(QString, walk);
+        QFETCH(int, key);
+        PlayFromHome();
+        WalkBlank(walk);
+        QVERIFY(!BoardSolved());
+        const std::vector<int> before = BoardNow();
+        const int beeps = tk::BeepCount();
+        ModalAnswer anyDialog(CloseAny());
+        Press(Qt::Key(key));
+        QCOMPARE(tk::BeepCount(), beeps + 1);
+        QVERIFY(BoardNow() == before);
+        QVERIFY(!anyDialog.Ran());
+    }
+
+    void anArrowAtAnEdgeOfASolvedBoardCompletes()
+    {
+        // As a click on a tile that cannot move: the beep, then the completion.
+        EnableTiles();
+        const int beeps = tk::BeepCount();
+        int beepsAtDialog = -1;
+        ModalAnswer close([&](QWidget* modal) {
+            beepsAtDialog = tk::BeepCount();
+            return PressConfirm(QStringLiteral("close"))(modal);
+        });
+        Press(Qt::Key_Left);
+        QVERIFY(close.Ran());
+        QCOMPARE(beepsAtDialog, beeps + 1);
+        QCOMPARE(TilePicture(4, 4), PieceOfTile(16));
+    }
+
+    void arrowsBeforeAGameBeepOnce_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("left") << int(Qt::Key_Left);
+        QTest::newRow("right") << int(Qt::Key_Right);
+        QTest::newRow("up") << int(Qt::Key_Up);
+        QTest::newRow("down") << int(Qt::Key_Down);
+    }
+    void arrowsBeforeAGameBeepOnce()
+    {
+        QFETCH(int, key);
+        // The board as built: in home order, its tiles disabled. Not even the keys that
+        // find no tile open the completion, as no click on the board could.
+        QVERIFY(!TileGrid[4][3]->isEnabled());
+        const int beeps = tk::BeepCount();
+        ModalAnswer anyDialog(CloseAny());
+        Press(Qt::Key(key));
+        QCOMPARE(tk::BeepCount(), beeps + 1);
+        QVERIFY(BoardSolved());
+        QCOMPARE(BlankCell(), QPoint(4, 4));
+        QVERIFY(!anyDialog.Ran());
+        QCOMPARE(TilePicture(4, 4), PieceOfTile(16));
+    }
+
+    void otherKeysAreNoMoves_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Ctrl+Right") << int(Qt::Key_Right) << int(Qt::ControlModifier);
+        QTest::newRow("Shift+Right") << int(Qt::Key_Right) << int(Qt::ShiftModifier);
+        QTest::newRow("Alt+Down") << int(Qt::Key_Down) << int(Qt::AltModifier);
+        QTest::newRow("Home") << int(Qt::Key_Home) << 0;
+        QTest::newRow("keypad 4, num lock on") << int(Qt::Key_4) << int(Qt::KeypadModifier);
+        QTest::newRow("Space") << int(Qt::Key_Space) << 0;
+    }
+    void otherKeysAreNoMoves()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        PlayFromHome();
+        WalkBlank(QStringLiteral("UL"));
+        const std::vector<int> before = BoardNow();
+        const int beeps = tk::BeepCount();
+        Press(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY(BoardNow() == before);
+        QCOMPARE(tk::BeepCount(), beeps);
+    }
+
+    void theMenuShortcutsStillWork()
+    {
+        PlayFromHome();
+        WalkBlank(QStringLiteral("UL"));
+        CtrlKey('r');
+        QVERIFY(BoardSolved());
+        CtrlKey('v');
+        QVERIFY(Form1->N2->Checked());
+    }
+
+    void theMenuBarWorkedFromTheKeyboardKeepsTheArrows()
+    {
+        PlayFromHome();
+        WalkBlank(QStringLiteral("UL"));
+        const std::vector<int> before = BoardNow();
+        QMenuBar* bar = Form1->MainMenu()->Bar();
+        QTest::keyClick(Form1->windowHandle(), Qt::Key_Alt, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), bar);
+        QCOMPARE(bar->activeAction(), Form1->N1->Action());
+        const int beeps = tk::BeepCount();
+        Press(Qt::Key_Right);
+        QCOMPARE(bar->activeAction(), Form1->N6->Action());
+        QVERIFY(BoardNow() == before);
+        QCOMPARE(tk::BeepCount(), beeps);
+        // Escape leaves the menu bar, and the arrows play again.
+        Press(Qt::Key_Escape);
+        QVERIFY(QApplication::focusWidget() != bar);
+        Press(Qt::Key_Right);
+        QCOMPARE(BlankCell(), QPoint(2, 3));
+    }
+
+    void keysDuringAPlayersSlideWaitTheirTurn_data()
+    {
+        QTest::addColumn<bool>("held");
+        QTest::newRow("three presses") << false;
+        QTest::newRow("a held key repeating") << true;
+    }
+    void keysDuringAPlayersSlideWaitTheirTurn()
+    {
+        QFETCH(bool, held);
+        PlayFromHome();
+        const int beeps = tk::BeepCount();
+        // During the slide of tile 12 down into the corner, three more moves to the right
+        // wait; each finds its tile from where the blank is when its turn comes.
+        WhenBusy during([] { return BoardGuard.Current() == TActivity::PlayerSlide; },
+                        [held] {
+                            for (int i = 0; i < 3; ++i) {
+                                if (held)
+                                    Repeat(Qt::Key_Right);
+                                else
+                                    Press(Qt::Key_Right);
+                            }
+                        });
+        ClickTile(3, 4);
+        QVERIFY(during.Ran());
+        QCOMPARE(tk::BeepCount(), beeps);
+        QCOMPARE(BlankCell(), QPoint(1, 3));
+        QCOMPARE(int(Board[3][2]), 9);
+        QCOMPARE(int(Board[3][3]), 10);
+        QCOMPARE(int(Board[3][4]), 11);
+        QCOMPARE(int(Board[4][4]), 12);
+        QString why;
+        QVERIFY2(TilesMatchBoard(false, &why), qPrintable(why));
+    }
+
+    void keysAndClicksWaitInOneLine()
+    {
+        PlayFromHome();
+        // During the slide of tile 15 right, a click on tile 11 above the blank, then the
+        // down key: in that order tile 11 moves down, then tile 7 above it. The other way
+        // round the key would move tile 11 and the click would land on the blank, a beep.
+        const int beeps = tk::BeepCount();
+        WhenBusy during([] { return BoardGuard.Current() == TActivity::PlayerSlide; },
+                        [] {
+                            ClickTile(3, 3);
+                            Press(Qt::Key_Down);
+                        });
+        ClickTile(4, 3);
+        QVERIFY(during.Ran());
+        QCOMPARE(tk::BeepCount(), beeps);
+        QCOMPARE(BlankCell(), QPoint(3, 2));
+        QCOMPARE(int(Board[4][3]), 11);
+        QCOMPARE(int(Board[3][3]), 7);
+    }
+
+    void keysWaitingAtTheCompletionAreDropped()
+    {
+        PlayFromHome();
+        const int beeps = tk::BeepCount();
+        // Tile 15 slides right; the first key slides it back and completes the picture, and
+        // the two keys still waiting go with the dialog: neither moves nor beeps.
+        WhenBusy during([] { return BoardGuard.Current() == TActivity::PlayerSlide; },
+                        [] {
+                            Press(Qt::Key_Left);
+                            Press(Qt::Key_Down);
+                            Press(Qt::Key_Up);
+                        });
+        ModalAnswer close(PressConfirm(QStringLiteral("close")));
+        ClickTile(4, 3);
+        QVERIFY(during.Ran());
+        QVERIFY(close.Ran());
+        QCOMPARE(tk::BeepCount(), beeps);
+        QVERIFY(BoardSolved());
+        QCOMPARE(TilePicture(4, 4), PieceOfTile(16));
+    }
+
+    void keysWhileTheBoardIsBusyAreRefused_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::newRow("the vanish") << "vanish";
+        QTest::newRow("a shuffle's slide") << "shuffle";
+        QTest::newRow("a board build") << "build";
+    }
+    void keysWhileTheBoardIsBusyAreRefused()
+    {
+        QFETCH(QString, when);
+        const TActivity activity = when == QLatin1String("build") ? TActivity::Building : TActivity::Shuffling;
+        const bool tilesEnabled = when == QLatin1String("shuffle");
+        int beeps = -1;
+        bool boardUnchanged = false;
+        WhenBusy during(
+            [=] {
+                return BoardGuard.Current() == activity && TileGrid[1][1]->isEnabled() == tilesEnabled
+                    && TileGrid[1][1]->isVisible();
+            },
+            [&] {
+                const std::vector<int> before = BoardNow();
+                const int start = tk::BeepCount();
+                for (Qt::Key key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down}) Press(key);
+                beeps = tk::BeepCount() - start;
+                boardUnchanged = BoardNow() == before;
+            });
+        if (activity == TActivity::Building) {
+            const QString file = WriteBitmap(QDir::temp().filePath(QStringLiteral("jogak-keys.bmp")), 150, 100);
+            ModalAnswer choose(ChooseFile(file));
+            Form1->Change_ImgClick();
+            QVERIFY(choose.Ran());
+            QCOMPARE(int(ColCount), 3);
+        } else {
+            CtrlKey('s');
+        }
+        QVERIFY(during.Ran());
+        QCOMPARE(beeps, 4);
+        QVERIFY(boardUnchanged);
+        QVERIFY(BoardSolvable());
+        QString why;
+        QVERIFY2(TilesMatchBoard(activity == TActivity::Building, &why), qPrintable(why));
+        QVERIFY(!BoardGuard.Busy());
+    }
+
+    void theSizePanelKeepsTheArrows_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("caret");  // where the caret ends from position 1, -1: not checked
+        for (const char* focus : {"edit box", "button", "window"}) {
+            const bool edit = QLatin1String(focus) == QLatin1String("edit box");
+            QTest::addRow("%s, left", focus) << focus << int(Qt::Key_Left) << (edit ? 0 : -1);
+            QTest::addRow("%s, right", focus) << focus << int(Qt::Key_Right) << (edit ? 2 : -1);
+            QTest::addRow("%s, up", focus) << focus << int(Qt::Key_Up) << -1;
+            QTest::addRow("%s, down", focus) << focus << int(Qt::Key_Down) << -1;
+        }
+    }
+    void theSizePanelKeepsTheArrows()
+    {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(int, caret);
+        PlayFromHome();
+        WalkBlank(QStringLiteral("UL"));
+        const std::vector<int> before = BoardNow();
+        CtrlKey('d');
+        QVERIFY(Form1->Panel2->Visible());
+        if (focus == QLatin1String("edit box"))
+            Form1->Edit1->setFocus();
+        else if (focus == QLatin1String("button"))
+            Form1->Button1->setFocus();
+        else if (QWidget* focused = QApplication::focusWidget())
+            focused->clearFocus();
+        Form1->Edit1->setCursorPosition(1);
+        const int beeps = tk::BeepCount();
+        Press(Qt::Key(key));
+        QVERIFY(BoardNow() == before);
+        QCOMPARE(tk::BeepCount(), beeps);
+        QVERIFY(Form1->Panel2->Visible());
+        QCOMPARE(Form1->Edit1->Text(), QStringLiteral("50"));
+        if (caret >= 0) QCOMPARE(Form1->Edit1->cursorPosition(), caret);
+        // Once a size is accepted the board is in home order and the keys play it again.
+        Form1->Button1Click();
+        QVERIFY(!Form1->Panel2->Visible());
+        Press(Qt::Key_Right);
+        QCOMPARE(BlankCell(), QPoint(3, 4));
+    }
+
+    void theArrowsReachTheBoardWhereverTheFocusIs_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("scroll area") << "scroll area";
+        QTest::newRow("nothing") << "nothing";
+        QTest::newRow("edit box, before the size panel closed") << "edit box";
+    }
+    void theArrowsReachTheBoardWhereverTheFocusIs()
+    {
+        QFETCH(QString, focus);
+        // A board wider than the window, which then scrolls: 299 x 50 at tile size 20 makes
+        // 14 x 2 tiles in a panel 290 wide.
+        const QString file = WriteBitmap(QDir::temp().filePath(QStringLiteral("jogak-wide.bmp")), 299, 50);
+        ModalAnswer choose(ChooseFile(file));
+        Form1->Change_ImgClick();
+        QVERIFY(choose.Ran());
+        QApplication::setActiveWindow(Form1);
+        QVERIFY(Form1->isActiveWindow());
+        CtrlKey('d');
+        Form1->Edit1->setFocus();
+        Form1->Edit1->SetText(QStringLiteral("20"));
+        Form1->Button1Click();
+        QCOMPARE(int(ColCount), 14);
+        QCOMPARE(int(RowCount), 2);
+        QTRY_VERIFY(Form1->HorizontalScrollBarShown());
+        EmptyCorner();
+        if (focus == QLatin1String("scroll area")) {
+            Form1->ScrollArea()->setFocus();
+            QCOMPARE(QApplication::focusWidget(), Form1->ScrollArea());
+        } else if (focus == QLatin1String("nothing")) {
+            if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+            QVERIFY(!QApplication::focusWidget());
+        } else {
+            QVERIFY(!Form1->Edit1->isVisible());
+        }
+        QScrollBar* bar = Form1->ScrollArea()->horizontalScrollBar();
+        bar->setValue(bar->maximum() / 2);
+        QVERIFY(bar->value() > bar->minimum());
+        const int scrolled = bar->value();
+        const int beeps = tk::BeepCount();
+        Press(Qt::Key_Right);
+        QCOMPARE(BlankCell(), QPoint(13, 2));
+        Press(Qt::Key_Down);
+        QCOMPARE(BlankCell(), QPoint(13, 1));
+        Press(Qt::Key_Left);
+        QCOMPARE(BlankCell(), QPoint(14, 1));
+        QCOMPARE(tk::BeepCount(), beeps);
+        QCOMPARE(bar->value(), scrolled);
+    }
+
+    void aDialogHasTheArrows_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("file dialog") << "file";
+        QTest::newRow("completion dialog") << "completion";
+    }
+    void aDialogHasTheArrows()
+    {
+        QFETCH(QString, dialog);
+        PlayFromHome();
+        WalkBlank(QStringLiteral("UL"));
+        int beepsBefore = -1, beepsAfter = -1;
+        std::vector<int> boardBefore, boardAfter;
+        ModalAnswer answer([&](QWidget* modal) {
+            beepsBefore = tk::BeepCount();
+            boardBefore = BoardNow();
+            // Keys that would not undo each other's moves, had they reached the board.
+            for (Qt::Key key : {Qt::Key_Down, Qt::Key_Right}) {
+                // Through the window, as the player would, and straight to the window and
+                // its focused control, past the modality.
+                Press(key);
+                QTest::keyClick(Form1, key);
+                QTest::keyClick(Form1->ScrollArea(), key);
+                QTest::keyClick(modal, key);
+            }
+            beepsAfter = tk::BeepCount();
+            boardAfter = BoardNow();
+            return QMetaObject::invokeMethod(modal, "close", Qt::QueuedConnection);
+        });
+        if (dialog == QLatin1String("file")) {
+            CtrlKey('c');
+        } else {
+            CtrlKey('r');
+            ClickTile(1, 1);  // a tile that cannot move on a solved board: the completion
+        }
+        QVERIFY(answer.Ran());
+        QCOMPARE(beepsAfter, beepsBefore);
+        QVERIFY(boardAfter == boardBefore);
+        QVERIFY(!BoardGuard.Busy());
+    }
+};
+
+QTEST_MAIN(KeysTest)
+#include "test_keys.moc"
