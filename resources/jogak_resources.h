@@ -1,6 +1,7 @@
 #pragma once
 
 // Registers the resources compiled into the static jogak_resources library
-// (":/pictures/board.bmp", ":/pictures/view.bmp", ":/icons/jogak.png").
+// (":/pictures/board.bmp", ":/pictures/view.bmp", their companions at twice the
+// resolution ":/pictures/board@2x.bmp" and ":/pictures/view@2x.bmp", ":/icons/jogak.png").
 // Call once at start-up, before anything reads them. Calling it again is harmless.
 void JogakInitResources();

@@ -3,8 +3,6 @@
 #include "picture_reader.h"
 #include "sysutils.h"
 
-#include <QFile>
-
 TViewIng* ViewIng = nullptr;
 
 TViewIng::TViewIng() : tk::TForm(tk::TBorderStyle::Sizeable, false) {}
@@ -14,13 +12,12 @@ void TViewIng::Construct()
     setObjectName(QStringLiteral("ViewIng"));
     SetCaption(QStringLiteral("ViewIng"));
     SetFormFont(tk::ClassicFont(QStringLiteral("MS Sans Serif"), 11));
-    move(604, 109);
-    resize(220, 209);
+    SetBounds(604, 109, 220, 209);
     Target_Img = new tk::TImage(Surface());
     Target_Img->SetBounds(5, 5, 150, 150);
     Target_Img->AutoSize = true;
-    QFile file(QStringLiteral(":/pictures/view.bmp"));
-    if (file.open(QIODevice::ReadOnly)) Target_Img->SetBitmap(pictures::DecodeBitmap(file.readAll()));
+    const pictures::BuiltInBitmap view = pictures::ReadBuiltInBitmap(QStringLiteral(":/pictures/view.bmp"));
+    Target_Img->SetBitmap(view.image, view.highResolution);
     OnPaint = [this] { FormPaint(); };
     tk::TForm::Construct();
 }
