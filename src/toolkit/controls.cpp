@@ -116,7 +116,8 @@ void TPicture::CopyRect(const QRect& destination, const TPicture& source, const 
     if (dst.isEmpty()) return;
     CopyPixels(bitmap_, dst, source.bitmap_, src);
     if (source.highResolution_.isNull()) {
-        // Finer pixels for only part of the picture would show two pictures at once.
+        // Part of the picture finely drawn and part in blocks would look patched: without
+        // the source's finer pixels, the picture shows its own everywhere.
         highResolution_ = QImage();
         return;
     }

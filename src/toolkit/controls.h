@@ -157,7 +157,8 @@ private:
     QColor fontColor_ = Qt::black;
 };
 
-// A one-line edit box. The main menu's shortcuts win over its own keys.
+// A one-line edit box. The main menu's shortcuts win over its own keys. Like the button,
+// it is drawn in one style on every desktop, in the colours of the surface it is on.
 class TEdit : public TControlOf<QLineEdit>, public TWindowedControl {
 public:
     explicit TEdit(QWidget* parent);
