@@ -6,6 +6,8 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollArea>
+#include <QTemporaryDir>
 #include <QWindow>
 #include <QtTest>
 
@@ -203,6 +205,38 @@ private slots:
             QVERIFY(cancel.Ran());
         }
         QTRY_VERIFY(Form1->isActiveWindow());
+    }
+
+    void aTallBoardIsReachedOnTheScreen()
+    {
+        // 30 rows of 50 pixels: a window 1,540 pixels high from the top at 103.
+        QTemporaryDir dir;
+        const QString file = WriteBitmap(dir.filePath(QStringLiteral("tall.bmp")), 200, 1500);
+        ModalAnswer choose(ChooseFile(file));
+        Form1->Change_Image->Click();
+        QVERIFY(choose.Ran());
+        QCOMPARE(int(RowCount), 30);
+        QCOMPARE(Form1->Height(), 1540);
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QTRY_VERIFY2(area.contains(Form1->frameGeometry()),
+                     qPrintable(QStringLiteral("window %1, %2 %3 x %4")
+                                    .arg(Form1->frameGeometry().x())
+                                    .arg(Form1->frameGeometry().y())
+                                    .arg(Form1->frameGeometry().width())
+                                    .arg(Form1->frameGeometry().height())));
+        QCOMPARE(Form1->frameGeometry().height(), qMin(1540, area.height()));
+        // Scrolled down, the screen shows the bottom row's pieces.
+        QVERIFY(Form1->VerticalScrollBarShown());
+        Form1->ScrollArea()->ensureWidgetVisible(TileGrid[30][1], 0, 0);
+        const auto bottomRowShown = [&] {
+            const QImage screen = Screen();
+            for (int c = 1; c <= 4; ++c) {
+                const QRect onScreen(TileGrid[30][c]->mapToGlobal(QPoint(0, 0)), QSize(50, 50));
+                if (!area.contains(onScreen) || screen.copy(onScreen) != PieceOfTile(29 * 4 + c)) return false;
+            }
+            return true;
+        };
+        QTRY_VERIFY(bottomRowShown());
     }
 };
 

@@ -3,6 +3,8 @@
 //
 //   pictures/board.bmp                    200 x 200, 4 x 4 numbered gold tiles
 //   pictures/view.bmp                     150 x 150, 3 x 3 numbered gold tiles
+//   pictures/board@2x.bmp, view@2x.bmp    the same drawn at twice the resolution,
+//                                         for screens of high pixel density
 //
 // The results are checked in, so the game's pixels never depend on the fonts
 // of the machine it runs on. Run this again only when the artwork changes:
@@ -92,30 +94,32 @@ QColor bevelColour(int x, int y, int size, int bevel)
     return nearest == 0 ? kShadowOuter : kShadow;
 }
 
-// A square grid of bevelled, numbered tiles, numbered in reading order.
-QImage tileGrid(int columns)
+// A square grid of bevelled, numbered tiles, numbered in reading order, drawn with
+// `scale` pixels for each pixel of the game's tiles: every edge and every letter is
+// drawn afresh at that resolution, not enlarged.
+QImage tileGrid(int columns, int scale = 1)
 {
-    const int side = columns * kTileSize;
+    const int tile = kTileSize * scale;
+    const int side = columns * tile;
     QImage image(side, side, QImage::Format_RGB32);
 
     for (int y = 0; y < side; ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < side; ++x)
-            line[x] = bevelColour(x % kTileSize, y % kTileSize, kTileSize, kBevel).rgb();
+            line[x] = bevelColour(x % tile, y % tile, tile, kBevel * scale).rgb();
     }
 
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setPen(Qt::NoPen);
-    const QFont font = numberFont(27);
+    const QFont font = numberFont(27 * scale);
     for (int row = 0; row < columns; ++row) {
         for (int column = 0; column < columns; ++column) {
             const int number = row * columns + column + 1;
-            const QPointF centre(column * kTileSize + kTileSize / 2.0,
-                                 row * kTileSize + kTileSize / 2.0);
+            const QPointF centre(column * tile + tile / 2.0, row * tile + tile / 2.0);
             const QPainterPath digits = centredText(QString::number(number), font, centre);
             painter.setBrush(kInkGlow);
-            painter.drawPath(digits.translated(1, 1));
+            painter.drawPath(digits.translated(scale, scale));
             painter.setBrush(kInk);
             painter.drawPath(digits);
         }
@@ -229,5 +233,7 @@ int main(int argc, char **argv)
     bool ok = true;
     ok = writeFile(out.filePath(QStringLiteral("pictures/board.bmp")), encodeBmp24(tileGrid(4))) && ok;
     ok = writeFile(out.filePath(QStringLiteral("pictures/view.bmp")), encodeBmp24(tileGrid(3))) && ok;
+    ok = writeFile(out.filePath(QStringLiteral("pictures/board@2x.bmp")), encodeBmp24(tileGrid(4, 2))) && ok;
+    ok = writeFile(out.filePath(QStringLiteral("pictures/view@2x.bmp")), encodeBmp24(tileGrid(3, 2))) && ok;
     return ok ? 0 : 1;
 }

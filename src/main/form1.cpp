@@ -5,7 +5,6 @@
 #include "picture_reader.h"
 #include "sysutils.h"
 
-#include <QFile>
 #include <QMenuBar>
 
 TForm1* Form1 = nullptr;
@@ -23,13 +22,6 @@ std::uint8_t ArrowDirection(int key, Qt::KeyboardModifiers shift)
     case Qt::Key_Left: return board::DirLeft;
     default: return board::DirNone;
     }
-}
-
-QImage BuiltInPicture(const QString& resource)
-{
-    QFile file(resource);
-    if (!file.open(QIODevice::ReadOnly)) return QImage();
-    return pictures::DecodeBitmap(file.readAll());
 }
 
 }  // namespace
@@ -52,8 +44,8 @@ void TForm1::Construct()
     SetCaption(QString::fromUtf8(layout::kForm1.caption));
     SetColor(layout::kForm1.color);
     SetFormFont(layout::DesignFont(layout::TFontKind::Window));
-    move(layout::kForm1.left, layout::kForm1.top);
-    resize(layout::kForm1.width, layout::kForm1.height + (MainMenu() ? MainMenu()->Bar()->height() : 0));
+    SetBounds(layout::kForm1.left, layout::kForm1.top, layout::kForm1.width,
+              layout::kForm1.height + (MainMenu() ? MainMenu()->Bar()->height() : 0));
     CreateComponents();
     CreateMenu();
     OnClick = [this] { FormClick(); };
@@ -95,7 +87,8 @@ void TForm1::CreateComponents()
             design.member);
     }
     Image1->AutoSize = true;
-    Image1->SetBitmap(BuiltInPicture(QStringLiteral(":/pictures/board.bmp")));
+    const pictures::BuiltInBitmap board = pictures::ReadBuiltInBitmap(QStringLiteral(":/pictures/board.bmp"));
+    Image1->SetBitmap(board.image, board.highResolution);
     Panel1->OnClick = [this] { Panel1Click(); };
     Button1->OnClick = [this] { Button1Click(); };
     // Tab order inside the size panel: the edit box, then the button.
@@ -134,7 +127,7 @@ void TForm1::FormCreate()
     CentreOnScreen();
 }
 
-void TForm1::CentreOnScreen() { SetLeft((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2); }
+void TForm1::CentreOnScreen() { SetLeft(tk::ScreenLeft() + (GetSystemMetrics(SM_CXSCREEN) - Width()) / 2); }
 
 void TForm1::FormClick() { MessageBeep(0); }
 

@@ -158,4 +158,16 @@ Picture LoadPictureFile(const QString& fileName, const SizeCheck& checkSize)
     return detail::ReadMetafile(source, true);
 }
 
+BuiltInBitmap ReadBuiltInBitmap(const QString& resource)
+{
+    const auto read = [](const QString& name) {
+        QFile file(name);
+        return file.open(QIODevice::ReadOnly) ? DecodeBitmap(file.readAll()) : QImage();
+    };
+    const int dot = resource.lastIndexOf(QLatin1Char('.'));
+    const QString companion = dot < 0 ? resource + QLatin1String("@2x")
+                                      : resource.left(dot) + QLatin1String("@2x") + resource.mid(dot);
+    return {read(resource), read(companion)};
+}
+
 }  // namespace pictures

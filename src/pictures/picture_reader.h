@@ -56,6 +56,15 @@ Picture LoadPictureFile(const QString& fileName, const SizeCheck& checkSize = {}
 // Throws PictureError.
 QImage DecodeBitmap(const QByteArray& bytes, const SizeCheck& checkSize = {});
 
+// A bitmap the program carries among its resources, with the companion drawn at twice its
+// resolution that may lie beside it: the same name with "@2x" before the extension. An image
+// is null where its file is missing. Throws PictureError.
+struct BuiltInBitmap {
+    QImage image;
+    QImage highResolution;
+};
+BuiltInBitmap ReadBuiltInBitmap(const QString& resource);
+
 // Checks an .ico file's directory and takes the size of its first image. No pixels.
 // Throws PictureError.
 Picture ReadIcon(const QByteArray& bytes);

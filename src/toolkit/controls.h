@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QImage>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QWidget>
 #include <functional>
@@ -24,25 +25,40 @@ void Dispatch(const TNotifyEvent& handler);
 
 // An empty picture or one bitmap. Copies are independent: drawing into one never shows
 // in another.
+//
+// A bitmap may carry a companion drawn at twice its resolution, for screens of high pixel
+// density. Sizes, positions and rectangles are always those of the bitmap itself; the
+// companion only ever shows the bitmap's own picture, more finely drawn.
 class TPicture {
 public:
     bool Empty() const { return bitmap_.isNull(); }
     int Width() const { return bitmap_.width(); }
     int Height() const { return bitmap_.height(); }
     const QImage& Bitmap() const { return bitmap_; }
+    // The companion, with a device pixel ratio of 2; null when there is none.
+    const QImage& HighResolution() const { return highResolution_; }
+    // The bitmap alone: whatever companion there was is gone.
     void SetBitmap(const QImage& bitmap);
+    // A companion for the bitmap, taken only when it is exactly twice the bitmap's size.
+    void SetHighResolution(const QImage& companion);
     void Assign(const TPicture& other);
-    void Clear() { bitmap_ = QImage(); }
+    void Clear();
     // Gives the picture a w x h bitmap to draw into: a fresh white one when it is empty
     // or of another size, otherwise the one it has.
     void PrepareBitmap(int w, int h);
     // Pixel-for-pixel copy of a rectangle of another picture into a rectangle of this one,
-    // clipped to both bitmaps; nothing is scaled.
+    // clipped to both bitmaps; nothing is scaled. The companions follow: a source with one
+    // gives its finer pixels, a source without one leaves this picture without one too.
     void CopyRect(const QRect& destination, const TPicture& source, const QRect& from);
 
 private:
     QImage bitmap_;
+    QImage highResolution_;
 };
+
+// The colours the game's own surfaces are designed in: the classic light desktop's face
+// grey, black text and white edit boxes, whatever scheme the desktop uses.
+const QPalette& ClassicPalette();
 
 // Marks the controls that are windows of their own.
 class TWindowedControl {
@@ -93,7 +109,7 @@ public:
     const TPicture& Picture() const { return picture_; }
     // Assignment of a picture, with AutoSize taking a non-empty picture's size.
     void SetPicture(const TPicture& picture);
-    void SetBitmap(const QImage& bitmap);
+    void SetBitmap(const QImage& bitmap, const QImage& highResolution = QImage());
     bool AutoSize = false;
     bool Stretch() const { return stretch_; }
     void SetStretch(bool stretch);
@@ -141,7 +157,8 @@ private:
     QColor fontColor_ = Qt::black;
 };
 
-// A one-line edit box. The main menu's shortcuts win over its own keys.
+// A one-line edit box. The main menu's shortcuts win over its own keys. Like the button,
+// it is drawn in one style on every desktop, in the colours of the surface it is on.
 class TEdit : public TControlOf<QLineEdit>, public TWindowedControl {
 public:
     explicit TEdit(QWidget* parent);

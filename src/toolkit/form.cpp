@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -157,10 +158,14 @@ TForm::TForm(TBorderStyle border, bool withMenu) : QWidget(nullptr)
     scroll_->setMinimumSize(0, 0);
     scroll_->setAutoFillBackground(false);
     surface_ = new TFormSurface(this);
+    // What the surface carries is the game's own design, drawn in the colours it was made
+    // for; the menu bar, the scroll bars and the dialogs follow the desktop.
+    surface_->setPalette(ClassicPalette());
     scroll_->setWidget(surface_);
     layout->addWidget(scroll_);
-    SetColor(palette().color(QPalette::Window));
+    SetColor(ClassicPalette().color(QPalette::Window));
     setMinimumSize(0, 0);
+    placed_ = geometry();
 }
 
 TForm::~TForm() = default;
@@ -180,8 +185,67 @@ void TForm::Destroy()
 
 QWidget* TForm::Surface() const { return surface_; }
 
-void TForm::SetWidth(int w) { resize(qMax(0, w), height()); }
-void TForm::SetHeight(int h) { resize(width(), qMax(0, h)); }
+void TForm::SetWidth(int w)
+{
+    placed_.setWidth(qMax(0, w));
+    Place();
+}
+
+void TForm::SetHeight(int h)
+{
+    placed_.setHeight(qMax(0, h));
+    Place();
+}
+
+void TForm::SetLeft(int left)
+{
+    placed_.moveLeft(left);
+    Place();
+}
+
+void TForm::SetTop(int top)
+{
+    placed_.moveTop(top);
+    Place();
+}
+
+void TForm::SetBounds(int left, int top, int w, int h)
+{
+    placed_ = QRect(left, top, qMax(0, w), qMax(0, h));
+    Place();
+}
+
+namespace {
+
+// One axis of a window `length` long (its frame included) that starts at `start`, kept
+// inside the `room` pixels from `first`: no longer than the room, and moved no further
+// than it must be. A window that lies inside already stays exactly where it is.
+void KeepInside(int& start, int& length, int first, int room)
+{
+    if (room <= 0) return;
+    length = qMin(length, room);
+    start = qBound(first, start, first + room - length);
+}
+
+}  // namespace
+
+void TForm::Place()
+{
+    QPoint at = placed_.topLeft();
+    QSize size = placed_.size();
+    if (const QScreen* screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        const QSize frame = frameGeometry().size() - this->size();
+        int width = size.width() + frame.width(), height = size.height() + frame.height();
+        int left = at.x(), top = at.y();
+        KeepInside(left, width, area.left(), area.width());
+        KeepInside(top, height, area.top(), area.height());
+        at = QPoint(left, top);
+        size = QSize(qMax(0, width - frame.width()), qMax(0, height - frame.height()));
+    }
+    move(at);
+    resize(size);
+}
 
 void TForm::SetColor(const QColor& color)
 {

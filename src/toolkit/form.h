@@ -78,14 +78,18 @@ public:
     TMainMenu* MainMenu() const { return menu_.get(); }
 
     // Width is the client width of a borderless window; Height includes the menu bar.
-    int Width() const { return width(); }
-    int Height() const { return height(); }
-    int Left() const { return x(); }
-    int Top() const { return y(); }
+    // These are the program's own figures. Where they would take the window past the
+    // available area of its screen, the window is shown clamped to that area instead, and
+    // its scroll bars reach the rest; the figures stay as the program set them.
+    int Width() const { return placed_.width(); }
+    int Height() const { return placed_.height(); }
+    int Left() const { return placed_.x(); }
+    int Top() const { return placed_.y(); }
     void SetWidth(int width);
     void SetHeight(int height);
-    void SetLeft(int left) { move(left, y()); }
-    void SetTop(int top) { move(x(), top); }
+    void SetLeft(int left);
+    void SetTop(int top);
+    void SetBounds(int left, int top, int width, int height);
     void SetColor(const QColor& color);
     QColor Color() const;
     // The form's own caption, which the game never displays: the desktop's taskbar and window
@@ -119,6 +123,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void Place();
+    QRect placed_;
     QMenuBar* bar_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     TFormSurface* surface_ = nullptr;

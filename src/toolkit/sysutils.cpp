@@ -99,6 +99,13 @@ int screenWidthForTesting = 0;
 }  // namespace
 
 int BeepCount() { return beeps; }
+
+int ScreenLeft()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().x() : 0;
+}
+
 void SetScreenWidthForTesting(int width) { screenWidthForTesting = width; }
 
 }  // namespace tk

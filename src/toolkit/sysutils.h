@@ -48,6 +48,9 @@ void Sleep(unsigned milliseconds);
 int GetSystemMetrics(int index);
 
 namespace tk {
+// Where the screen whose width SM_CXSCREEN gives begins, in the desktop's coordinates; it
+// need not be the desktop's left edge.
+int ScreenLeft();
 int BeepCount();
 // Tests can pretend the screen has another width; 0 returns to the real one.
 void SetScreenWidthForTesting(int width);

@@ -4,8 +4,6 @@
 #include "sysutils.h"
 #include "view_ing_layout.h"
 
-#include <QFile>
-
 TViewIng* ViewIng = nullptr;
 
 TViewIng::TViewIng() : tk::TForm(tk::TBorderStyle::Sizeable, false) {}
@@ -22,8 +20,8 @@ void TViewIng::Construct()
     Target_Img->SetBounds(design.targetImg.left, design.targetImg.top, design.targetImg.width,
                           design.targetImg.height);
     Target_Img->AutoSize = design.targetImg.autoSize;
-    QFile file(QString::fromUtf8(design.targetImg.picture));
-    if (file.open(QIODevice::ReadOnly)) Target_Img->SetBitmap(pictures::DecodeBitmap(file.readAll()));
+    const pictures::BuiltInBitmap view = pictures::ReadBuiltInBitmap(QString::fromUtf8(design.targetImg.picture));
+    Target_Img->SetBitmap(view.image, view.highResolution);
     OnPaint = [this] { FormPaint(); };
     tk::TForm::Construct();
 }
