@@ -7,8 +7,8 @@
 #include "sysutils.h"
 
 #include <QApplication>
-#include <QScrollArea>
 #include <QMenuBar>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -25,7 +25,7 @@ void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 // One press of a held key, as the desktop repeats it: no release in between.
 void Repeat(Qt::Key key)
 {
-    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : Form1;
+    QWidget* target = Form1->focusWidget() ? Form1->focusWidget() : Form1;
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
     QApplication::sendEvent(target, &press);
 }
