@@ -15,9 +15,7 @@ echo "== build ($build)"
 if [[ ! -f "$build/build.ninja" && ! -f "$build/Makefile" ]]; then
   cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || exit 1
 fi
-cmake --build "$build" -j"$(nproc)" --target jogak bare_window bench_startup bench_slide bench_build || exit 1
-# The reader's benchmark belongs to its own fragment; it runs when it builds.
-cmake --build "$build" -j"$(nproc)" --target bench_reader >/dev/null 2>&1 || echo "(bench_reader did not build)"
+cmake --build "$build" -j"$(nproc)" --target jogak bare_window bench_startup bench_slide bench_build bench_reader || exit 1
 
 source "$here/bench_startup_xvfb.sh"
 bench_start_xvfb || exit 1
@@ -40,10 +38,5 @@ run "slide and vanish (xcb)" env QT_QPA_PLATFORM=xcb "$build/bench/bench_slide" 
 run "slide and vanish (offscreen)" env QT_QPA_PLATFORM=offscreen "$build/bench/bench_slide" "$rounds"
 run "board build (xcb)" env QT_QPA_PLATFORM=xcb "$build/bench/bench_build" "$rounds"
 run "board build (offscreen)" env QT_QPA_PLATFORM=offscreen "$build/bench/bench_build" "$rounds"
-if [[ -x "$build/bench/bench_reader" ]]; then
-  run "picture reader against QImage" "$build/bench/bench_reader"
-else
-  echo
-  echo "== picture reader: $build/bench/bench_reader is not built; skipped"
-fi
+run "picture reader against QImage" "$build/bench/bench_reader"
 exit $failed
