@@ -85,7 +85,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
-    testing::StartGame(0, true);
+    testing::OpenGameWindows(0, true);
 
     std::vector<Size> sizes = {{50, 50}, {200, 200}, {400, 400}, {850, 750}};
     for (Size& s : sizes) s.picture = Pattern(s.w, s.h);
@@ -138,6 +138,6 @@ int main(int argc, char** argv)
     printf("vs 16 tiles: the cost of one tile against its cost on the 16-tile board (1.00 = linear growth);\n"
            "paints: paint events of all widgets during a build with the window shown\n");
     if (wrongCount) printf("warning: a board did not get the expected number of tiles\n");
-    testing::EndGame();
+    testing::CloseGameWindows();
     return 0;
 }

@@ -229,7 +229,7 @@ int main(int argc, char** argv)
     const long xserver = (onX && xvfb) ? atol(xvfb) : 0;
 
     const int periodUs = int(tk::kAnimationStepPeriod.count());
-    testing::StartGame(periodUs, true);
+    testing::OpenGameWindows(periodUs, true);
     const double period = periodUs / 1000.0;
 
     PaintCounter counter;
@@ -284,6 +284,6 @@ int main(int argc, char** argv)
                fewest >= row.steps ? "every step painted" : "NOT every step painted", cpu <= 25.0 ? "ok" : "MISSED");
     }
     if (!allShown) printf("warning: in some motions not every step was painted\n");
-    testing::EndGame();
+    testing::CloseGameWindows();
     return 0;
 }

@@ -349,13 +349,13 @@ public:
             TopInput();
             watchdog_.End();
             if (failure_.isEmpty() && tk::Application->Terminated()) {
-                EndGame();
+                CloseGameWindows();
                 Fresh();
             }
         }
         const double seconds = clock.elapsed() / 1000.0;
         SetShuffleRandom(nullptr);
-        EndGame();
+        CloseGameWindows();
         PrintSummary(seconds);
         return failure_;
     }
@@ -438,7 +438,7 @@ private:
 
     void Fresh()
     {
-        StartGame(period_.load(), true);
+        OpenGameWindows(period_.load(), true);
         ActivateGame();
         if (pressPending_) {
             // The button held down over the closed window comes up over the margin of the new one.

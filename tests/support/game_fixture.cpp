@@ -21,7 +21,7 @@
 
 namespace testing {
 
-void StartGame(int stepPeriodMicroseconds, bool show)
+void OpenGameWindows(int stepPeriodMicroseconds, bool show)
 {
     JogakInitResources();
     QApplication::setQuitOnLastWindowClosed(false);
@@ -37,7 +37,7 @@ void StartGame(int stepPeriodMicroseconds, bool show)
     }
 }
 
-void EndGame()
+void CloseGameWindows()
 {
     tk::Application->DestroyForms();
     Form1 = nullptr;

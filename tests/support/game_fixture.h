@@ -13,9 +13,9 @@ namespace testing {
 
 // Makes the game's two windows as the program entry does, with animations at full speed
 // (or at the given period in microseconds), and shows the main window.
-void StartGame(int stepPeriodMicroseconds = 0, bool show = true);
-// Destroys the windows; the next StartGame begins afresh.
-void EndGame();
+void OpenGameWindows(int stepPeriodMicroseconds = 0, bool show = true);
+// Destroys the windows; the next OpenGameWindows begins afresh.
+void CloseGameWindows();
 
 // An answer to a modal widget: true when it was the widget it answers.
 using Answer = std::function<bool(QWidget*)>;
