@@ -12,6 +12,7 @@
 // drift in the machine's speed falls on all of them; the medians of ROUNDS (9 unless told)
 // are reported, per board and per tile.
 #include "application.h"
+#include "bench_support.h"
 #include "game_fixture.h"
 #include "main.h"
 
@@ -28,14 +29,10 @@
 
 namespace {
 
+using bench::Median;
+
 using Clock = std::chrono::steady_clock;
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 QImage Pattern(int w, int h)
 {

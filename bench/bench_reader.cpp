@@ -4,6 +4,7 @@
 // The two readers take turns, round after round, so drift in the machine's speed falls on
 // both; the figure that matters is the ratio of the medians, ours / QImage, meant to stay
 // at or below 1.2.
+#include "bench_support.h"
 #include "picture_reader.h"
 
 #include <QElapsedTimer>
@@ -17,6 +18,8 @@
 #include <vector>
 
 namespace {
+
+using bench::Median;
 
 constexpr int kSide = 2000;
 
@@ -62,12 +65,6 @@ QByteArray MakeBitmap()
     return file + pixels;
 }
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 }  // namespace
 

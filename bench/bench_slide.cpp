@@ -13,6 +13,7 @@
 // beside the raw count. CPU time is the whole process's, read from
 // CLOCK_PROCESS_CPUTIME_ID; with BENCH_XVFB_PID set, the X server's is read as well.
 #include "application.h"
+#include "bench_support.h"
 #include "game_fixture.h"
 #include "main.h"
 
@@ -25,8 +26,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
-#include <fstream>
 #include <set>
 #include <string>
 #include <tuple>
@@ -34,35 +33,15 @@
 
 namespace {
 
+using bench::Median;
+using bench::OwnCpuMs;
+using bench::ProcessCpuMs;
+
 using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-double ProcessCpuMs()
-{
-    timespec ts;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
 
-// On-CPU time of every thread of another process (the X server), or -1.
-double OtherProcessCpuMs(long pid)
-{
-    if (pid <= 0) return -1;
-    const std::string base = "/proc/" + std::to_string(pid) + "/schedstat";
-    std::ifstream in(base);
-    double ns = 0;
-    if (!(in >> ns)) return -1;
-    return ns / 1e6;
-}
-
-double Median(std::vector<double> v)
-{
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 // Counts the paint events of one widget, with where it stood and when.
 class PaintCounter : public QObject {
@@ -149,13 +128,13 @@ void Measure(PaintCounter& counter, QWidget* target, Figures& f, Motion motion, 
 {
     Settle();
     counter.Arm(target);
-    const double x0 = OtherProcessCpuMs(xserver);
-    const double c0 = ProcessCpuMs();
+    const double x0 = ProcessCpuMs(xserver);
+    const double c0 = OwnCpuMs();
     const auto t0 = Clock::now();
     motion();
     const auto t1 = Clock::now();
-    const double c1 = ProcessCpuMs();
-    const double x1 = OtherProcessCpuMs(xserver);
+    const double c1 = OwnCpuMs();
+    const double x1 = ProcessCpuMs(xserver);
     counter.Disarm();
     const double wall = Ms(t1 - t0);
     f.wall.push_back(wall);
