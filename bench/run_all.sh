@@ -3,8 +3,8 @@
 #   bench/run_all.sh [BUILD_DIR] [ROUNDS]
 # BUILD_DIR defaults to build-bench beside the sources (a RelWithDebInfo build); ROUNDS
 # (9 unless told) is how many runs or motions each median is taken over. The real-window
-# figures come from an Xvfb of our own, started on the first free display from :91 and
-# ended at the end. None of this is part of ./test.sh.
+# figures come from an Xvfb of our own, on a display number it picks itself, ended at the
+# end. None of this is part of ./test.sh.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 src="$(cd "$here/.." && pwd)"
@@ -17,10 +17,10 @@ if [[ ! -f "$build/build.ninja" && ! -f "$build/Makefile" ]]; then
 fi
 cmake --build "$build" -j"$(nproc)" --target jogak bare_window bench_startup bench_slide bench_build bench_reader || exit 1
 
-source "$here/bench_startup_xvfb.sh"
-bench_start_xvfb || exit 1
-trap bench_stop_xvfb EXIT
-export BENCH_DISPLAY="$DISPLAY" BENCH_XVFB_PID
+source "$here/../tests/support/own_xvfb.sh"
+start_own_xvfb || exit 1
+trap stop_own_xvfb EXIT
+export BENCH_DISPLAY="$DISPLAY" BENCH_XVFB_PID="$OWN_XVFB_PID"
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 echo "machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(uname -sr); $(date -u '+%Y-%m-%d %H:%M UTC')"
 echo "X server: Xvfb on $DISPLAY (pid $BENCH_XVFB_PID)"
