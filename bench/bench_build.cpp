@@ -34,13 +34,6 @@ using bench::Median;
 using Clock = std::chrono::steady_clock;
 
 
-QImage Pattern(int w, int h)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) image.setPixel(x, y, qRgb(x * 7 & 255, y * 13 & 255, (x + y) * 3 & 255));
-    return image;
-}
 
 void Shown(bool shown)
 {
@@ -85,7 +78,7 @@ int main(int argc, char** argv)
     testing::OpenGameWindows(0, true);
 
     std::vector<Size> sizes = {{50, 50}, {200, 200}, {400, 400}, {850, 750}};
-    for (Size& s : sizes) s.picture = Pattern(s.w, s.h);
+    for (Size& s : sizes) s.picture = testing::PatternImage(s.w, s.h);
 
     PaintCounter counter;
     app.installEventFilter(&counter);

@@ -188,13 +188,6 @@ void Vanishes(PaintCounter& counter, Figures& f, int rounds, long xserver)
     Form1->ReStartClick();
 }
 
-QImage Pattern(int w, int h)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) image.setPixel(x, y, qRgb(x * 7 & 255, y * 13 & 255, (x + y) * 3 & 255));
-    return image;
-}
 
 }  // namespace
 
@@ -223,7 +216,7 @@ int main(int argc, char** argv)
 
     // 10-pixel tiles: the default picture would make 400 pieces, too many, so a 100 x 100
     // picture is cut into 10 x 10 tiles through the size panel's button.
-    Form1->Image1->SetBitmap(Pattern(100, 100));
+    Form1->Image1->SetBitmap(testing::PatternImage(100, 100));
     Form1->Edit1->SetText(QStringLiteral("10"));
     Form1->Button1Click();
     if (TileSize == 10) {

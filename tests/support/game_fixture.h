@@ -67,7 +67,9 @@ void ClickTile(int row, int column);
 // A key with Ctrl, sent to the focused widget (or the main window).
 void CtrlKey(char letter);
 
-// Writes a 24-bit bitmap file of w x h whose pixels follow a simple pattern.
+// A picture of w x h whose pixels follow a simple pattern, each unlike its neighbours.
+QImage PatternImage(int w, int h);
+// Writes PatternImage(w, h) as a 24-bit bitmap file; its path, or nothing when it cannot.
 QString WriteBitmap(const QString& path, int w, int h);
 
 }  // namespace testing
