@@ -12,6 +12,7 @@
 // drift in the machine's speed falls on all of them; the medians of ROUNDS (9 unless told)
 // are reported, per board and per tile.
 #include "application.h"
+#include "bench_support.h"
 #include "game_fixture.h"
 #include "main.h"
 
@@ -28,22 +29,11 @@
 
 namespace {
 
+using bench::Median;
+
 using Clock = std::chrono::steady_clock;
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
-QImage Pattern(int w, int h)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) image.setPixel(x, y, qRgb(x * 7 & 255, y * 13 & 255, (x + y) * 3 & 255));
-    return image;
-}
 
 void Shown(bool shown)
 {
@@ -85,10 +75,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
-    testing::StartGame(0, true);
+    testing::OpenGameWindows(0, true);
 
     std::vector<Size> sizes = {{50, 50}, {200, 200}, {400, 400}, {850, 750}};
-    for (Size& s : sizes) s.picture = Pattern(s.w, s.h);
+    for (Size& s : sizes) s.picture = testing::PatternImage(s.w, s.h);
 
     PaintCounter counter;
     app.installEventFilter(&counter);
@@ -138,6 +128,6 @@ int main(int argc, char** argv)
     printf("vs 16 tiles: the cost of one tile against its cost on the 16-tile board (1.00 = linear growth);\n"
            "paints: paint events of all widgets during a build with the window shown\n");
     if (wrongCount) printf("warning: a board did not get the expected number of tiles\n");
-    testing::EndGame();
+    testing::CloseGameWindows();
     return 0;
 }

@@ -4,6 +4,8 @@
 // The two readers take turns, round after round, so drift in the machine's speed falls on
 // both; the figure that matters is the ratio of the medians, ours / QImage, meant to stay
 // at or below 1.2.
+#include "bench_support.h"
+#include "bmp_writer.h"
 #include "picture_reader.h"
 
 #include <QElapsedTimer>
@@ -18,19 +20,9 @@
 
 namespace {
 
+using bench::Median;
+
 constexpr int kSide = 2000;
-
-void Put16(QByteArray& b, int v)
-{
-    b.append(char(v & 0xff));
-    b.append(char((v >> 8) & 0xff));
-}
-
-void Put32(QByteArray& b, qint64 v)
-{
-    for (int i = 0; i < 4; ++i)
-        b.append(char((v >> (8 * i)) & 0xff));
-}
 
 QByteArray MakeBitmap()
 {
@@ -44,29 +36,11 @@ QByteArray MakeBitmap()
             row[x] = char(seed >> 24);
         }
     }
-    QByteArray file("BM");
-    Put32(file, 54 + pixels.size());
-    Put32(file, 0);
-    Put32(file, 54);
-    Put32(file, 40);
-    Put32(file, kSide);
-    Put32(file, kSide);
-    Put16(file, 1);
-    Put16(file, 24);
-    Put32(file, 0);
-    Put32(file, pixels.size());
-    Put32(file, 2835);
-    Put32(file, 2835);
-    Put32(file, 0);
-    Put32(file, 0);
-    return file + pixels;
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    devsupport::Bmp file;
+    file.width = kSide;
+    file.height = kSide;
+    file.pixels = pixels;
+    return file.Bytes();
 }
 
 }  // namespace

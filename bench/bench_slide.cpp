@@ -13,6 +13,7 @@
 // beside the raw count. CPU time is the whole process's, read from
 // CLOCK_PROCESS_CPUTIME_ID; with BENCH_XVFB_PID set, the X server's is read as well.
 #include "application.h"
+#include "bench_support.h"
 #include "game_fixture.h"
 #include "main.h"
 
@@ -25,8 +26,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
-#include <fstream>
 #include <set>
 #include <string>
 #include <tuple>
@@ -34,35 +33,15 @@
 
 namespace {
 
+using bench::Median;
+using bench::OwnCpuMs;
+using bench::ProcessCpuMs;
+
 using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-double ProcessCpuMs()
-{
-    timespec ts;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
 
-// On-CPU time of every thread of another process (the X server), or -1.
-double OtherProcessCpuMs(long pid)
-{
-    if (pid <= 0) return -1;
-    const std::string base = "/proc/" + std::to_string(pid) + "/schedstat";
-    std::ifstream in(base);
-    double ns = 0;
-    if (!(in >> ns)) return -1;
-    return ns / 1e6;
-}
-
-double Median(std::vector<double> v)
-{
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 // Counts the paint events of one widget, with where it stood and when.
 class PaintCounter : public QObject {
@@ -149,13 +128,13 @@ void Measure(PaintCounter& counter, QWidget* target, Figures& f, Motion motion, 
 {
     Settle();
     counter.Arm(target);
-    const double x0 = OtherProcessCpuMs(xserver);
-    const double c0 = ProcessCpuMs();
+    const double x0 = ProcessCpuMs(xserver);
+    const double c0 = OwnCpuMs();
     const auto t0 = Clock::now();
     motion();
     const auto t1 = Clock::now();
-    const double c1 = ProcessCpuMs();
-    const double x1 = OtherProcessCpuMs(xserver);
+    const double c1 = OwnCpuMs();
+    const double x1 = ProcessCpuMs(xserver);
     counter.Disarm();
     const double wall = Ms(t1 - t0);
     f.wall.push_back(wall);
@@ -209,13 +188,6 @@ void Vanishes(PaintCounter& counter, Figures& f, int rounds, long xserver)
     Form1->ReStartClick();
 }
 
-QImage Pattern(int w, int h)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) image.setPixel(x, y, qRgb(x * 7 & 255, y * 13 & 255, (x + y) * 3 & 255));
-    return image;
-}
 
 }  // namespace
 
@@ -229,7 +201,7 @@ int main(int argc, char** argv)
     const long xserver = (onX && xvfb) ? atol(xvfb) : 0;
 
     const int periodUs = int(tk::kAnimationStepPeriod.count());
-    testing::StartGame(periodUs, true);
+    testing::OpenGameWindows(periodUs, true);
     const double period = periodUs / 1000.0;
 
     PaintCounter counter;
@@ -244,7 +216,7 @@ int main(int argc, char** argv)
 
     // 10-pixel tiles: the default picture would make 400 pieces, too many, so a 100 x 100
     // picture is cut into 10 x 10 tiles through the size panel's button.
-    Form1->Image1->SetBitmap(Pattern(100, 100));
+    Form1->Image1->SetBitmap(testing::PatternImage(100, 100));
     Form1->Edit1->SetText(QStringLiteral("10"));
     Form1->Button1Click();
     if (TileSize == 10) {
@@ -284,6 +256,6 @@ int main(int argc, char** argv)
                fewest >= row.steps ? "every step painted" : "NOT every step painted", cpu <= 25.0 ? "ok" : "MISSED");
     }
     if (!allShown) printf("warning: in some motions not every step was painted\n");
-    testing::EndGame();
+    testing::CloseGameWindows();
     return 0;
 }

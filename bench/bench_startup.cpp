@@ -13,11 +13,12 @@
 // /proc/PID/status, with the CPU time of all its threads so far, then the program is
 // killed. The two programs take turns (A B, then B A), so drift in the machine's speed
 // falls on both, and the medians are compared as ratios: game / bare.
+#include "bench_support.h"
+
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
 
 #include <fcntl.h>
-#include <dirent.h>
 #include <sys/uio.h>
 #include <sys/wait.h>
 #include <poll.h>
@@ -37,6 +38,9 @@
 #include <vector>
 
 namespace {
+
+using bench::Median;
+using bench::ProcessCpuMs;
 
 double NowMs()
 {
@@ -111,23 +115,6 @@ struct Sample {
     long rssKb = 0;
     long hwmKb = 0;
 };
-
-// The time every thread of the process has spent on a CPU, from the scheduler's figures.
-double ProcessCpuMs(pid_t pid)
-{
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    DIR* dir = opendir(tasks.c_str());
-    if (!dir) return -1;
-    double ns = 0;
-    while (dirent* entry = readdir(dir)) {
-        if (entry->d_name[0] == '.') continue;
-        std::ifstream in(tasks + "/" + entry->d_name + "/schedstat");
-        double onCpu = 0;
-        if (in >> onCpu) ns += onCpu;
-    }
-    closedir(dir);
-    return ns / 1e6;
-}
 
 long StatusField(pid_t pid, const char* field)
 {
@@ -218,12 +205,6 @@ bool RunOnce(xcb_connection_t* c, Damage& damage, const std::string& program, Sa
     return !failed;
 }
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 struct Series {
     std::vector<double> map, frame, cpu, rss, hwm;

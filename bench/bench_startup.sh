@@ -13,11 +13,11 @@ for f in "$probe" "$game" "$bare"; do
   [[ -x "$f" ]] || { echo "missing $f: build the targets bench_startup, bare_window and jogak" >&2; exit 2; }
 done
 
-source "$here/bench_startup_xvfb.sh"
+source "$here/../tests/support/own_xvfb.sh"
 if [[ -n "${BENCH_DISPLAY:-}" ]]; then
   export DISPLAY="$BENCH_DISPLAY"
 else
-  bench_start_xvfb
-  trap bench_stop_xvfb EXIT
+  start_own_xvfb || exit 1
+  trap stop_own_xvfb EXIT
 fi
 "$probe" --runs "$runs" "$game" "$bare"

@@ -3,8 +3,8 @@
 #   bench/run_all.sh [BUILD_DIR] [ROUNDS]
 # BUILD_DIR defaults to build-bench beside the sources (a RelWithDebInfo build); ROUNDS
 # (9 unless told) is how many runs or motions each median is taken over. The real-window
-# figures come from an Xvfb of our own, started on the first free display from :91 and
-# ended at the end. None of this is part of ./test.sh.
+# figures come from an Xvfb of our own, on a display number it picks itself, ended at the
+# end. None of this is part of ./test.sh.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 src="$(cd "$here/.." && pwd)"
@@ -15,14 +15,12 @@ echo "== build ($build)"
 if [[ ! -f "$build/build.ninja" && ! -f "$build/Makefile" ]]; then
   cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || exit 1
 fi
-cmake --build "$build" -j"$(nproc)" --target jogak bare_window bench_startup bench_slide bench_build || exit 1
-# The reader's benchmark belongs to its own fragment; it runs when it builds.
-cmake --build "$build" -j"$(nproc)" --target bench_reader >/dev/null 2>&1 || echo "(bench_reader did not build)"
+cmake --build "$build" -j"$(nproc)" --target jogak bare_window bench_startup bench_slide bench_build bench_reader || exit 1
 
-source "$here/bench_startup_xvfb.sh"
-bench_start_xvfb || exit 1
-trap bench_stop_xvfb EXIT
-export BENCH_DISPLAY="$DISPLAY" BENCH_XVFB_PID
+source "$here/../tests/support/own_xvfb.sh"
+start_own_xvfb || exit 1
+trap stop_own_xvfb EXIT
+export BENCH_DISPLAY="$DISPLAY" BENCH_XVFB_PID="$OWN_XVFB_PID"
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 echo "machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(uname -sr); $(date -u '+%Y-%m-%d %H:%M UTC')"
 echo "X server: Xvfb on $DISPLAY (pid $BENCH_XVFB_PID)"
@@ -40,10 +38,5 @@ run "slide and vanish (xcb)" env QT_QPA_PLATFORM=xcb "$build/bench/bench_slide" 
 run "slide and vanish (offscreen)" env QT_QPA_PLATFORM=offscreen "$build/bench/bench_slide" "$rounds"
 run "board build (xcb)" env QT_QPA_PLATFORM=xcb "$build/bench/bench_build" "$rounds"
 run "board build (offscreen)" env QT_QPA_PLATFORM=offscreen "$build/bench/bench_build" "$rounds"
-if [[ -x "$build/bench/bench_reader" ]]; then
-  run "picture reader against QImage" "$build/bench/bench_reader"
-else
-  echo
-  echo "== picture reader: $build/bench/bench_reader is not built; skipped"
-fi
+run "picture reader against QImage" "$build/bench/bench_reader"
 exit $failed

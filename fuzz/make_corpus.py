@@ -8,9 +8,14 @@ them byte by byte, and small seeds reach the interesting checks sooner.
 import os
 import shutil
 import struct
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "corpus")
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(HERE, "..", "tools", "support"))
+from bmp_writer import bmp, pack_rows  # noqa: E402
 
 
 def palette(count, entry=4):
@@ -19,41 +24,6 @@ def palette(count, entry=4):
         bgr = bytes(((i * 29 + 50) % 256, (i * 151 + 30) % 256, (i * 73 + 40) % 256))
         out += bgr + (b"\0" if entry == 4 else b"")
     return out
-
-
-def pack_rows(rows, bits):
-    """rows: lists of values, in the order the file stores them."""
-    out = b""
-    for row in rows:
-        if bits < 8:
-            acc, used, packed = 0, 0, bytearray()
-            for v in row:
-                acc = (acc << bits) | v
-                used += bits
-                if used == 8:
-                    packed.append(acc)
-                    acc, used = 0, 0
-            if used:
-                packed.append((acc << (8 - used)) & 0xFF)
-        else:
-            packed = bytearray()
-            for v in row:
-                packed += v.to_bytes(bits // 8, "little")
-        while len(packed) % 4:
-            packed.append(0)
-        out += bytes(packed)
-    return out
-
-
-def bmp(width, height, bits, pixels, compression=0, pal=b"", masks=b"", colors_used=0, core=False):
-    if core:
-        info = struct.pack("<IHHHH", 12, width, height, 1, bits)
-    else:
-        info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, bits, compression,
-                           len(pixels), 2835, 2835, colors_used, 0)
-    off = 14 + len(info) + len(masks) + len(pal)
-    head = b"BM" + struct.pack("<IHHI", off + len(pixels), 0, 0, off)
-    return head + info + masks + pal + pixels
 
 
 def grid(width, height, fn):

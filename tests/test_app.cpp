@@ -150,11 +150,11 @@ private slots:
 
     void desktopSeesApplicationTitleNotCaption()
     {
-        StartGame();
+        OpenGameWindows();
         QCOMPARE(Form1->Caption(), QStringLiteral("Form1"));
         QCOMPARE(Form1->windowTitle(), tk::Application->Title());
         QVERIFY(!Form1->windowTitle().isEmpty());
-        EndGame();
+        CloseGameWindows();
     }
 };
 

@@ -108,8 +108,8 @@ class KeysTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { StartGame(); }
-    void cleanup() { EndGame(); }
+    void init() { OpenGameWindows(); }
+    void cleanup() { CloseGameWindows(); }
 
     void eachArrowMovesTheTileBeyondTheBlank_data()
     {

@@ -147,7 +147,7 @@ private slots:
     }
     void cleanup()
     {
-        EndGame();
+        CloseGameWindows();
         QApplication::setStyle(desktopStyle_);
         QApplication::setPalette(desktopPalette_);
     }
@@ -170,21 +170,21 @@ private slots:
         QFETCH(QString, style);
         QFETCH(bool, whileRunning);
         QVERIFY(style.isEmpty() || QStyleFactory::keys().contains(style, Qt::CaseInsensitive));
-        StartGame();
+        OpenGameWindows();
         const QImage designed = SurfaceWithSizePanel();
         // The classic colours the design assumes, where the size panel shows them.
         const QPoint edit = Form1->Edit1->mapTo(Form1->Surface(), QPoint(Form1->Edit1->width() - 6, 6));
         QCOMPARE(QColor(designed.pixel(edit * Ratio())), QColor(Qt::white));
         const QPoint panel = Form1->Panel2->mapTo(Form1->Surface(), QPoint(3, 3));
         QCOMPARE(QColor(designed.pixel(panel * Ratio())), QColor(240, 240, 240));
-        EndGame();
+        CloseGameWindows();
 
         const auto changeDesktop = [&] {
             if (!style.isEmpty()) QApplication::setStyle(style);
             if (dark) QApplication::setPalette(DarkPalette());
         };
         if (!whileRunning) changeDesktop();
-        StartGame();
+        OpenGameWindows();
         if (whileRunning) {
             (void)SurfaceWithSizePanel();
             changeDesktop();
@@ -220,14 +220,14 @@ private slots:
 
     void theRatioIsTheOneAsked()
     {
-        StartGame();
+        OpenGameWindows();
         const QByteArray asked = qgetenv("QT_SCALE_FACTOR");
         QCOMPARE(Ratio(), asked.isEmpty() ? 1.0 : asked.toDouble());
     }
 
     void theFiguresStayInLogicalPixels()
     {
-        StartGame();
+        OpenGameWindows();
         QCOMPARE(Form1->size(), QSize(220, 240));
         QCOMPARE(Form1->Image1->size(), QSize(200, 200));
         QCOMPARE(Form1->Image1->Picture().Width(), 200);
@@ -248,7 +248,7 @@ private slots:
     void builtInTilesShowTheirFinerPixels()
     {
         QFETCH(QString, board);
-        StartGame();
+        OpenGameWindows();
         if (board == QLatin1String("slide")) {
             EnableTiles();
             TileGrid[4][4]->SetPicture(Form1->Blank_Image->Picture());
@@ -277,7 +277,7 @@ private slots:
 
     void theWholePictureIsFineToo()
     {
-        StartGame();
+        OpenGameWindows();
         Form1->N2Click();
         QString why;
         const QImage fine = Decoded(QStringLiteral(":/pictures/board@2x.bmp"));
@@ -288,7 +288,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString file = WriteBitmap(dir.filePath(QStringLiteral("mine.bmp")), 150, 100);
-        StartGame();
+        OpenGameWindows();
         ModalAnswer choose(ChooseFile(file));
         Form1->Change_Image->Click();
         QVERIFY(choose.Ran());

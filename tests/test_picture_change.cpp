@@ -94,8 +94,8 @@ class PictureChangeTest : public QObject {
     }
 
 private slots:
-    void init() { StartGame(); }
-    void cleanup() { EndGame(); }
+    void init() { OpenGameWindows(); }
+    void cleanup() { CloseGameWindows(); }
 
     void theViewWidensAndNarrowsTheWindow()
     {

@@ -1,6 +1,7 @@
 // The picture reader: every bitmap form decoded pixel for pixel against the pattern it
 // was written from, every refusal with the words a player reads, and the probe tool.
 // The files are made here, from small patterns, so each row says what it exercises.
+#include "bmp_writer.h"
 #include "picture_reader.h"
 
 #include <QDir>
@@ -21,24 +22,16 @@ Q_DECLARE_METATYPE(pictures::PictureKind)
 
 namespace {
 
+using devsupport::Bmp;
+using devsupport::Put16;
+using devsupport::Put32;
+
 const QString kInvalid = QStringLiteral("Bitmap image is not valid");
 const QString kIconInvalid = QStringLiteral("Icon image is not valid");
 const QString kMetaInvalid = QStringLiteral("Metafile is not valid");
 const QString kReadError = QStringLiteral("Stream read error");
 
 // ---- Little-endian building blocks -------------------------------------------------
-
-void Put16(QByteArray& b, qint64 v)
-{
-    b.append(char(v & 0xff));
-    b.append(char((v >> 8) & 0xff));
-}
-
-void Put32(QByteArray& b, qint64 v)
-{
-    for (int i = 0; i < 4; ++i)
-        b.append(char((v >> (8 * i)) & 0xff));
-}
 
 QByteArray Set16(QByteArray b, int at, qint64 v)
 {
@@ -107,52 +100,6 @@ QByteArray PackRows(const Grid& g, int bitCount, bool topDown)
     }
     return out;
 }
-
-struct Bmp {
-    int headerSize = 40;
-    qint64 width = 0;
-    qint64 height = 0;  // as stored: negative for top-down rows
-    int planes = 1;
-    int bitCount = 24;
-    qint64 compression = 0;
-    qint64 colorsUsed = 0;
-    QByteArray masks;
-    QByteArray palette;
-    QByteArray gap;      // between the palette and the pixels
-    QByteArray pixels;
-    qint64 offBits = -1;  // -1: where the pixels really start
-
-    QByteArray Bytes() const
-    {
-        QByteArray info;
-        Put32(info, headerSize);
-        if (headerSize == 12) {
-            Put16(info, width);
-            Put16(info, height);
-            Put16(info, planes);
-            Put16(info, bitCount);
-        } else {
-            Put32(info, width);
-            Put32(info, height);
-            Put16(info, planes);
-            Put16(info, bitCount);
-            Put32(info, compression);
-            Put32(info, pixels.size());
-            Put32(info, 2835);
-            Put32(info, 2835);
-            Put32(info, colorsUsed);
-            Put32(info, 0);
-            while (info.size() < headerSize)
-                info.append('\0');
-        }
-        const QByteArray body = info + masks + palette + gap;
-        QByteArray file("BM");
-        Put32(file, 14 + body.size() + pixels.size());
-        Put32(file, 0);
-        Put32(file, offBits >= 0 ? offBits : 14 + body.size());
-        return file + body + pixels;
-    }
-};
 
 QRgb PaletteColour(int i)
 {

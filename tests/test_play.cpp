@@ -85,11 +85,11 @@ class PlayTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { StartGame(); }
+    void init() { OpenGameWindows(); }
     void cleanup()
     {
         SetShuffleRandom(nullptr);
-        EndGame();
+        CloseGameWindows();
     }
 
     // ------------------------------------------------------------ the slide

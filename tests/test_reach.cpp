@@ -78,8 +78,8 @@ private:
 
 private slots:
     void initTestCase() { QCOMPARE(Area(), QRect(300, 50, 640, 480)); }
-    void init() { StartGame(); }
-    void cleanup() { EndGame(); }
+    void init() { OpenGameWindows(); }
+    void cleanup() { CloseGameWindows(); }
 
     void theWindowOpensAsDesignedOnItsScreen()
     {

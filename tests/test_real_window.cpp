@@ -90,11 +90,11 @@ class RealWindowTest : public QObject {
 private slots:
     void init()
     {
-        StartGame(4000);
+        OpenGameWindows(4000);
         QVERIFY(QTest::qWaitForWindowExposed(Form1));
         QTest::qWait(200);
     }
-    void cleanup() { EndGame(); }
+    void cleanup() { CloseGameWindows(); }
 
     void theWindowLandsWhereItShould()
     {

@@ -16,8 +16,8 @@ class StartupTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { StartGame(); }
-    void cleanup() { EndGame(); }
+    void init() { OpenGameWindows(); }
+    void cleanup() { CloseGameWindows(); }
 
     void windowOpensCentredAtTop103()
     {

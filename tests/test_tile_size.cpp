@@ -36,8 +36,8 @@ class TileSizeTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { StartGame(); }
-    void cleanup() { EndGame(); }
+    void init() { OpenGameWindows(); }
+    void cleanup() { CloseGameWindows(); }
 
     void thePanelAsItOpens()
     {

@@ -13,8 +13,10 @@
 //
 // The BMPs are written by hand in the classic form (BITMAPFILEHEADER +
 // BITMAPINFOHEADER, 24 bits per pixel, BI_RGB, bottom-up rows padded to four
-// bytes) rather than through QImage::save, so their bytes are fully pinned
-// down by this file.
+// bytes) by bmp_writer rather than through QImage::save, so their bytes are
+// fully pinned down by our own code.
+
+#include "bmp_writer.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -34,7 +36,6 @@
 #include <QTextStream>
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -128,65 +129,6 @@ QImage tileGrid(int columns, int scale = 1)
     return image;
 }
 
-void putLittle16(QByteArray &out, std::uint16_t value)
-{
-    out.append(static_cast<char>(value & 0xff));
-    out.append(static_cast<char>((value >> 8) & 0xff));
-}
-
-void putLittle32(QByteArray &out, std::uint32_t value)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        out.append(static_cast<char>((value >> shift) & 0xff));
-}
-
-// The image as a classic 24-bit uncompressed Windows bitmap.
-QByteArray encodeBmp24(const QImage &source)
-{
-    const QImage image = source.convertToFormat(QImage::Format_RGB32);
-    const auto width = static_cast<std::uint32_t>(image.width());
-    const auto height = static_cast<std::uint32_t>(image.height());
-    const std::uint32_t rowBytes = (width * 3 + 3) & ~std::uint32_t(3);
-    const std::uint32_t pixelBytes = rowBytes * height;
-    const std::uint32_t headerBytes = 14 + 40;
-
-    QByteArray out;
-    out.reserve(static_cast<int>(headerBytes + pixelBytes));
-
-    // BITMAPFILEHEADER
-    out.append('B');
-    out.append('M');
-    putLittle32(out, headerBytes + pixelBytes); // bfSize
-    putLittle16(out, 0);                        // bfReserved1
-    putLittle16(out, 0);                        // bfReserved2
-    putLittle32(out, headerBytes);              // bfOffBits
-
-    // BITMAPINFOHEADER
-    putLittle32(out, 40);         // biSize
-    putLittle32(out, width);      // biWidth
-    putLittle32(out, height);     // biHeight: positive, rows stored bottom-up
-    putLittle16(out, 1);          // biPlanes
-    putLittle16(out, 24);         // biBitCount
-    putLittle32(out, 0);          // biCompression = BI_RGB
-    putLittle32(out, pixelBytes); // biSizeImage
-    putLittle32(out, 2835);       // biXPelsPerMeter (72 dpi)
-    putLittle32(out, 2835);       // biYPelsPerMeter
-    putLittle32(out, 0);          // biClrUsed
-    putLittle32(out, 0);          // biClrImportant
-
-    for (int y = image.height() - 1; y >= 0; --y) {
-        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            out.append(static_cast<char>(qBlue(line[x])));
-            out.append(static_cast<char>(qGreen(line[x])));
-            out.append(static_cast<char>(qRed(line[x])));
-        }
-        for (std::uint32_t pad = width * 3; pad < rowBytes; ++pad)
-            out.append('\0');
-    }
-    return out;
-}
-
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
@@ -231,9 +173,9 @@ int main(int argc, char **argv)
     }
 
     bool ok = true;
-    ok = writeFile(out.filePath(QStringLiteral("pictures/board.bmp")), encodeBmp24(tileGrid(4))) && ok;
-    ok = writeFile(out.filePath(QStringLiteral("pictures/view.bmp")), encodeBmp24(tileGrid(3))) && ok;
-    ok = writeFile(out.filePath(QStringLiteral("pictures/board@2x.bmp")), encodeBmp24(tileGrid(4, 2))) && ok;
-    ok = writeFile(out.filePath(QStringLiteral("pictures/view@2x.bmp")), encodeBmp24(tileGrid(3, 2))) && ok;
+    ok = writeFile(out.filePath(QStringLiteral("pictures/board.bmp")), devsupport::EncodeBmp24(tileGrid(4))) && ok;
+    ok = writeFile(out.filePath(QStringLiteral("pictures/view.bmp")), devsupport::EncodeBmp24(tileGrid(3))) && ok;
+    ok = writeFile(out.filePath(QStringLiteral("pictures/board@2x.bmp")), devsupport::EncodeBmp24(tileGrid(4, 2))) && ok;
+    ok = writeFile(out.filePath(QStringLiteral("pictures/view@2x.bmp")), devsupport::EncodeBmp24(tileGrid(3, 2))) && ok;
     return ok ? 0 : 1;
 }

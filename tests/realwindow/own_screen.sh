@@ -7,24 +7,13 @@ set -euo pipefail
 
 size=$1
 shift
-work=$(mktemp -d "${TMPDIR:-/tmp}/jogak-screen.XXXXXX")
-xvfb=
+source "$(cd "$(dirname "$0")" && pwd)/../support/own_xvfb.sh"
+log=$(mktemp "${TMPDIR:-/tmp}/jogak-screen.XXXXXX")
 cleanup() {
-  if [ -n "$xvfb" ]; then
-    kill "$xvfb" 2>/dev/null || true
-    wait "$xvfb" 2>/dev/null || true
-  fi
-  rm -rf "$work"
+  stop_own_xvfb
+  rm -f "$log"
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display itself and tells its number, so parallel runs never collide.
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-if ! read -r display <"$work/display" || [ -z "$display" ]; then
-  echo "Xvfb did not start:"
-  cat "$work/xvfb.log"
-  exit 1
-fi
-DISPLAY=":$display" QT_QPA_PLATFORM=xcb "$@"
+start_own_xvfb "$size" "$log" || exit 1
+QT_QPA_PLATFORM=xcb "$@"

@@ -44,7 +44,6 @@ PANEL_X=4 PANEL_Y=5   # the board panel
 TILE_X=9 TILE_Y=10    # the top-left tile: panel position plus the tiles' 5-pixel margin
 
 failures=0
-XVFB_PID=
 GAME_PID=
 WATCHDOG=
 WIN=
@@ -80,6 +79,7 @@ abort() {
   exit 1
 }
 screen() { python3 "$HERE/screen.py" "$@"; }
+source "$HERE/../support/own_xvfb.sh"
 
 finish() {
   local rc=$?
@@ -89,10 +89,7 @@ finish() {
     kill "$GAME_PID" 2>/dev/null
     wait "$GAME_PID" 2>/dev/null
   fi
-  if [ -n "$XVFB_PID" ]; then
-    kill "$XVFB_PID" 2>/dev/null
-    wait "$XVFB_PID" 2>/dev/null
-  fi
+  stop_own_xvfb
   [ "$failures" -gt 0 ] && rc=1
   archive
   if [ "$rc" -ne 0 ]; then
@@ -333,34 +330,13 @@ panel_extent() {
 
 # ---------------------------------------------------------------- the X server and the game
 
-# The server picks a free display number itself, binding its socket, and writes the number
-# once it accepts clients; it closes the pipe unwritten if it cannot start. A number chosen
-# here and then handed to the server could be taken by another server meanwhile, and asking
-# a display whether it answers cannot tell our server from another one.
-start_xvfb() {
-  local pipe=$WORK/displayfd n=
-  mkfifo "$pipe" || return 1
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$pipe" >"$WORK/xvfb.log" 2>&1 &
-  XVFB_PID=$!
-  read -r -t 60 n <"$pipe"
-  rm -f "$pipe"
-  if [ -z "$n" ] || ! kill -0 "$XVFB_PID" 2>/dev/null; then
-    kill "$XVFB_PID" 2>/dev/null
-    wait "$XVFB_PID" 2>/dev/null
-    XVFB_PID=
-    return 1
-  fi
-  export DISPLAY=":$n"
-}
-
 echo "== the X server"
 if [ "${JOGAK_REALWINDOW_DISPLAY:-}" = inherit ] && [ -n "${DISPLAY:-}" ]; then
   pass "playing on the given display $DISPLAY"
 elif command -v Xvfb >/dev/null; then
-  if start_xvfb; then
+  if start_own_xvfb 1280x1024 "$WORK/xvfb.log"; then
     pass "Xvfb of its own on $DISPLAY"
   else
-    cat "$WORK/xvfb.log"
     abort "Xvfb would not start"
   fi
 elif [ -n "${DISPLAY:-}" ]; then

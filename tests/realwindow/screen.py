@@ -13,8 +13,13 @@ was asked for, 2 on a usage error.
 """
 
 import argparse
+import os
 import struct
 import sys
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "support"))
+from bmp_writer import bmp24  # noqa: E402
 
 PANEL = (128, 128, 192)
 PURPLE = (128, 0, 128)
@@ -360,21 +365,15 @@ def cmd_bmp(args):
     """A 24-bit bitmap with the 40-byte header, every pixel different from its neighbours'
     pieces: red grows to the right, green downwards, blue in a checker of 10-pixel squares."""
     w, h = args.w, args.h
-    stride = (w * 3 + 3) & ~3
-    pixels = bytearray()
-    for y in range(h - 1, -1, -1):  # bottom-up rows
-        row = bytearray()
-        for x in range(w):
-            r = (x * 255) // max(1, w - 1)
-            g = (y * 255) // max(1, h - 1)
-            b = 200 if ((x // 10) + (y // 10)) % 2 else 40
-            row += bytes((b, g, r))
-        row += b"\0" * (stride - w * 3)
-        pixels += row
-    header = struct.pack("<2sIHHI", b"BM", 14 + 40 + len(pixels), 0, 0, 14 + 40)
-    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+
+    def colour(x, y):
+        r = (x * 255) // max(1, w - 1)
+        g = (y * 255) // max(1, h - 1)
+        b = 200 if ((x // 10) + (y // 10)) % 2 else 40
+        return r, g, b
+
     with open(args.out, "wb") as f:
-        f.write(header + info + pixels)
+        f.write(bmp24(w, h, colour))
     with open(args.out, "rb") as f:
         head = f.read(54)
     size, width, height, planes, bits = struct.unpack("<IiiHH", head[14:30])

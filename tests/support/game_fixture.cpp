@@ -1,13 +1,13 @@
 #include "game_fixture.h"
 
 #include "application.h"
+#include "bmp_writer.h"
 #include "jogak_resources.h"
 #include "view_unit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
-#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,7 +21,7 @@
 
 namespace testing {
 
-void StartGame(int stepPeriodMicroseconds, bool show)
+void OpenGameWindows(int stepPeriodMicroseconds, bool show)
 {
     JogakInitResources();
     QApplication::setQuitOnLastWindowClosed(false);
@@ -37,7 +37,7 @@ void StartGame(int stepPeriodMicroseconds, bool show)
     }
 }
 
-void EndGame()
+void CloseGameWindows()
 {
     tk::Application->DestroyForms();
     Form1 = nullptr;
@@ -237,34 +237,17 @@ void CtrlKey(char letter)
     QTest::keyClick(target, Qt::Key(Qt::Key_A + (letter - 'a')), Qt::ControlModifier);
 }
 
+QImage PatternImage(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) image.setPixel(x, y, qRgb(x * 7 & 255, y * 13 & 255, (x + y) * 3 & 255));
+    return image;
+}
+
 QString WriteBitmap(const QString& path, int w, int h)
 {
-    const int rowBytes = (w * 3 + 3) & ~3;
-    QByteArray data(54 + rowBytes * h, '\0');
-    auto put32 = [&](int at, quint32 v) {
-        for (int i = 0; i < 4; ++i) data[at + i] = char((v >> (8 * i)) & 0xff);
-    };
-    data[0] = 'B';
-    data[1] = 'M';
-    put32(2, quint32(data.size()));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, quint32(w));
-    put32(22, quint32(h));
-    data[26] = 1;
-    data[28] = 24;
-    for (int y = 0; y < h; ++y) {
-        char* row = data.data() + 54 + (h - 1 - y) * rowBytes;
-        for (int x = 0; x < w; ++x) {
-            row[x * 3 + 0] = char((x + y) * 3);
-            row[x * 3 + 1] = char(y * 13);
-            row[x * 3 + 2] = char(x * 7);
-        }
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return QString();
-    file.write(data);
-    return path;
+    return devsupport::WriteBmp24(path, PatternImage(w, h)) ? path : QString();
 }
 
 }  // namespace testing

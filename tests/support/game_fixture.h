@@ -13,9 +13,9 @@ namespace testing {
 
 // Makes the game's two windows as the program entry does, with animations at full speed
 // (or at the given period in microseconds), and shows the main window.
-void StartGame(int stepPeriodMicroseconds = 0, bool show = true);
-// Destroys the windows; the next StartGame begins afresh.
-void EndGame();
+void OpenGameWindows(int stepPeriodMicroseconds = 0, bool show = true);
+// Destroys the windows; the next OpenGameWindows begins afresh.
+void CloseGameWindows();
 
 // An answer to a modal widget: true when it was the widget it answers.
 using Answer = std::function<bool(QWidget*)>;
@@ -67,7 +67,9 @@ void ClickTile(int row, int column);
 // A key with Ctrl, sent to the focused widget (or the main window).
 void CtrlKey(char letter);
 
-// Writes a 24-bit bitmap file of w x h whose pixels follow a simple pattern.
+// A picture of w x h whose pixels follow a simple pattern, each unlike its neighbours.
+QImage PatternImage(int w, int h);
+// Writes PatternImage(w, h) as a 24-bit bitmap file; its path, or nothing when it cannot.
 QString WriteBitmap(const QString& path, int w, int h);
 
 }  // namespace testing

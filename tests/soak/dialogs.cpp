@@ -1,0 +1,129 @@
+// The player's answers to every dialog the game opens.
+#include "soak.h"
+
+#include "application.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QTimer>
+#include <QtTest>
+#include <algorithm>
+
+using namespace testing;
+
+namespace soak {
+
+void Soak::ArmAnswer()
+{
+    for (const Armed& a : answers_)
+        if (!*a.used && !a.answer->Ran() && a.since.elapsed() < 10000) return;
+    Armed armed;
+    armed.since.start();
+    armed.used = std::make_shared<bool>(false);
+    armed.answer = std::make_unique<ModalAnswer>(
+        [this, used = armed.used](QWidget* modal) {
+            if (!Answer(modal)) return false;
+            *used = true;
+            ArmAnswer();  // the next dialog, if any, gets its answer too
+            return true;
+        },
+        30000);
+    answers_.push_back(std::move(armed));
+}
+
+bool Soak::Answer(QWidget* modal)
+{
+    for (const QPointer<QWidget>& earlier : answered_)
+        if (earlier == modal) return false;
+    answered_.erase(std::remove(answered_.begin(), answered_.end(), nullptr), answered_.end());
+    answered_.push_back(modal);
+    ++dialogs_;
+    const QString name = DialogName(modal);
+    if (qobject_cast<QFileDialog*>(modal)) {
+        ++seen_.fileDialogs;
+        const QString path = plannedFile_;
+        plannedFile_.clear();
+        Note(QStringLiteral("answer %1: %2").arg(name, path.isEmpty() ? QStringLiteral("cancel") : QFileInfo(path).fileName()));
+        ChooseFile(path)(modal);
+    } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        ++seen_.errorBoxes;
+        seen_.errorText = box->text();
+        Note(QStringLiteral("answer %1 \"%2\": OK").arg(name, box->text()));
+        PressOk()(modal);
+    } else if (modal->objectName() == QLatin1String("ConfirmDialog") && tk::Application->Terminated()) {
+        // The game was ended during the slide that solved it. In the program the ended
+        // message loop returns from the question at once, with neither Yes nor No; here,
+        // with no main loop running, it waits, so it is closed the same way.
+        ++stats_["completion after the game ended"];
+        Note(QStringLiteral("answer %1 after the game ended: close").arg(name));
+        PressConfirm(QStringLiteral("close"))(modal);
+    } else if (modal->objectName() == QLatin1String("ConfirmDialog")) {
+        ++seen_.completions;
+        CheckCompletion();
+        const int choice = Weighted({40, 16, 4, 34, 6});
+        static const char* const kChoices[] = {"yes", "no", "Esc", "close", "Return"};
+        Note(QStringLiteral("answer %1: %2").arg(name, QLatin1String(kChoices[choice])));
+        ++stats_[QStringLiteral("completion answered %1").arg(QLatin1String(kChoices[choice]))];
+        switch (choice) {
+        case 0:
+            pieceMode_ = false;
+            PressConfirm(QStringLiteral("yes"))(modal);
+            break;
+        case 1:
+            seen_.endsGame = true;
+            PressConfirm(QStringLiteral("no"))(modal);
+            break;
+        case 2:
+            seen_.endsGame = true;
+            QTimer::singleShot(0, modal, [modal] { QTest::keyClick(modal, Qt::Key_Escape); });
+            break;
+        case 4:
+            // Return presses the default button, Yes.
+            pieceMode_ = false;
+            QTimer::singleShot(0, modal, [modal] { QTest::keyClick(modal, Qt::Key_Return); });
+            break;
+        default:
+            pieceMode_ = true;
+            PressConfirm(QStringLiteral("close"))(modal);
+            break;
+        }
+    } else {
+        Fail(QStringLiteral("an unexpected dialog opened: %1").arg(name));
+        modal->close();
+    }
+    return true;
+}
+
+void Soak::CheckCompletion()
+{
+    if (!BoardSolved()) Fail(QStringLiteral("the completion dialog opened on a board that is not solved"));
+    if (!IsHome()) Fail(QStringLiteral("the completion dialog opened on a board out of home order"));
+    TMyImg* corner = CornerTile();
+    if (corner && corner->Visible() && TilePicture(RowCount, ColCount) != PieceOfTile(BlankValue()))
+        Fail(QStringLiteral("the completion dialog opened but the corner does not show its own piece"));
+}
+
+void Soak::Sweep(QWidget* modal)
+{
+    if (!modal) {
+        sweptModal_ = nullptr;
+        return;
+    }
+    if (modal != sweptModal_) {
+        sweptModal_ = modal;
+        sweptSince_.start();
+        return;
+    }
+    if (sweptSince_.elapsed() > kDialogLimitMs) {
+        Fail(QStringLiteral("the %1 stayed open unanswered").arg(DialogName(modal)));
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+}
+
+}  // namespace soak
