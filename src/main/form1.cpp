@@ -120,10 +120,9 @@ void TForm1::FormCreate()
     TileSize = 50;
     CreateTiles();
     BuildBoard();
-    Image1->SetWidth(ColCount * TileSize);
-    Image1->SetHeight(RowCount * TileSize);
-    SetWidth(Panel1->Width() + 10);
-    SetHeight(Panel1->Height() + 30);
+    FitSourcePicture();
+    SetWidth(Panel1->Width() + layout::kWidthOverPanel);
+    SetHeight(Panel1->Height() + layout::kHeightOverPanel);
     CentreOnScreen();
 }
 
