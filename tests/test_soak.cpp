@@ -1017,7 +1017,7 @@ private:
 
     void TypeSize(const QString& text)
     {
-        TEdit* edit = Form1->Edit1;
+        tk::TEdit* edit = Form1->Edit1;
         if (Chance(0.5)) {
             edit->SetText(text);
             return;

@@ -44,7 +44,7 @@ private slots:
         QCOMPARE(bar[0]->text(), QStringLiteral("게임"));
         QCOMPARE(bar[1]->text(), QStringLiteral("옵션"));
         struct Item {
-            TMenuItem* item;
+            tk::TMenuItem* item;
             const char* caption;
             const char* key;
         };

@@ -69,17 +69,17 @@ void TForm1::CreateComponents()
                 auto* control = new Control(parent);
                 this->*member = control;
                 control->SetBounds(design.left, design.top, design.width, design.height);
-                if constexpr (std::is_same_v<Control, TPanel>) {
+                if constexpr (std::is_same_v<Control, tk::TPanel>) {
                     if (design.color.isValid()) control->SetColor(design.color);
-                } else if constexpr (std::is_same_v<Control, TLabel>) {
+                } else if constexpr (std::is_same_v<Control, tk::TLabel>) {
                     control->SetFont(layout::DesignFont(design.font));
                     control->SetFontColor(design.color);
                     control->SetCaption(text);
-                } else if constexpr (std::is_same_v<Control, TEdit>) {
+                } else if constexpr (std::is_same_v<Control, tk::TEdit>) {
                     control->setFont(layout::DesignFont(design.font));
                     control->SetFontColor(design.color);
                     control->SetText(text);
-                } else if constexpr (std::is_same_v<Control, TButton>) {
+                } else if constexpr (std::is_same_v<Control, tk::TButton>) {
                     control->SetCaption(text);
                 }
                 control->SetVisible(design.visible);
@@ -101,10 +101,10 @@ void TForm1::CreateMenu()
     MainMenu1 = MainMenu();
     MainMenu1->Bar()->setObjectName(QStringLiteral("MainMenu1"));
     for (const layout::TMenuDesign& bar : layout::kForm1Menu) {
-        TMenuItem* top = MainMenu1->AddMenu(QString(), QString::fromUtf8(bar.caption));
+        tk::TMenuItem* top = MainMenu1->AddMenu(QString(), QString::fromUtf8(bar.caption));
         this->*bar.member = top;
         for (const layout::TMenuItemDesign& design : bar.items) {
-            TMenuItem* item =
+            tk::TMenuItem* item =
                 MainMenu1->AddItem(top, QString::fromUtf8(design.name), QString::fromUtf8(design.caption),
                                    QKeySequence(QString::fromLatin1(design.shortcut)), design.checkable);
             this->*design.member = item;

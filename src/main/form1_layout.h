@@ -19,12 +19,12 @@ struct TFormDesign {
 };
 
 // Where a component is kept in the window object; the kind of the member says what to make.
-using TMember = std::variant<TImage* TForm1::*, TPanel* TForm1::*, TLabel* TForm1::*, TEdit* TForm1::*,
-                             TButton* TForm1::*>;
+using TMember = std::variant<tk::TImage* TForm1::*, tk::TPanel* TForm1::*, tk::TLabel* TForm1::*, tk::TEdit* TForm1::*,
+                             tk::TButton* TForm1::*>;
 
 struct TControlDesign {
     TMember member;
-    TPanel* TForm1::*parent;  // none: the window itself
+    tk::TPanel* TForm1::*parent;  // none: the window itself
     int left, top, width, height;
     bool visible;
     const char* text;  // caption of a label or button, text of an edit box
@@ -33,7 +33,7 @@ struct TControlDesign {
 };
 
 struct TMenuItemDesign {
-    TMenuItem* TForm1::*member;
+    tk::TMenuItem* TForm1::*member;
     const char* name;
     const char* caption;  // "-" is a separator line
     const char* shortcut;
@@ -42,7 +42,7 @@ struct TMenuItemDesign {
 };
 
 struct TMenuDesign {
-    TMenuItem* TForm1::*member;
+    tk::TMenuItem* TForm1::*member;
     const char* caption;
     std::vector<TMenuItemDesign> items;
 };

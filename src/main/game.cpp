@@ -5,43 +5,11 @@
 
 #include <chrono>
 
-TBoardGuard BoardGuard;
-
 const QString CompletionMessage = QStringLiteral(
     "축하합니다.\r"
     "다 푸셨군요.\r"
     "계속하시겠습니까..??\r"
     "No를 선택하시면 종료합니다");
-
-// ---------------------------------------------------------------- the guard
-
-TBoardGuard::Scope::Scope(TActivity activity) : previous_(BoardGuard.current_) { BoardGuard.current_ = activity; }
-
-TBoardGuard::Scope::~Scope() { BoardGuard.current_ = previous_; }
-
-bool TBoardGuard::RefuseWhileBusy()
-{
-    if (!Busy()) return false;
-    MessageBeep(0);
-    return true;
-}
-
-bool TBoardGuard::NextInput(TPlayerInput& input)
-{
-    if (waiting_.empty() || tk::Application->Terminated()) {
-        waiting_.clear();
-        return false;
-    }
-    input = waiting_.front();
-    waiting_.pop_front();
-    return true;
-}
-
-void TBoardGuard::Reset()
-{
-    current_ = TActivity::Idle;
-    waiting_.clear();
-}
 
 // ---------------------------------------------------------------- randomness
 

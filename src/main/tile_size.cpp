@@ -32,7 +32,7 @@ void TForm1::Button1Click()
         CellClick();
         return;
     }
-    const TImage* source = Image1;
+    const tk::TImage* source = Image1;
     if (!BoardFits(source->Picture().Width() / v, source->Picture().Height() / v)) {
         // Too many pieces for the board: the warning lies over the others and nothing changes.
         Max_War->SetVisible(true);

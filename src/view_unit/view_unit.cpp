@@ -28,6 +28,6 @@ void TViewIng::Construct()
 
 void TViewIng::FormPaint()
 {
-    SetWidth(Target_Img->Width() + 20);
-    SetHeight(Target_Img->Height() + 40);
+    SetWidth(Target_Img->Width() + layout::kViewIng.widthOverPicture);
+    SetHeight(Target_Img->Height() + layout::kViewIng.heightOverPicture);
 }
