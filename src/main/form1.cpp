@@ -44,8 +44,9 @@ void TForm1::Construct()
     SetCaption(QString::fromUtf8(layout::kForm1.caption));
     SetColor(layout::kForm1.color);
     SetFormFont(layout::DesignFont(layout::TFontKind::Window));
-    SetBounds(layout::kForm1.left, layout::kForm1.top, layout::kForm1.width,
-              layout::kForm1.height + (MainMenu() ? MainMenu()->Bar()->height() : 0));
+    // The window's height takes in the menu bar above the designed client area.
+    SetBounds(layout::kForm1.left, layout::kForm1.top, layout::kForm1.clientWidth,
+              layout::kForm1.clientHeight + (MainMenu() ? MainMenu()->Bar()->height() : 0));
     CreateComponents();
     CreateMenu();
     OnClick = [this] { FormClick(); };
@@ -70,14 +71,14 @@ void TForm1::CreateComponents()
                 this->*member = control;
                 control->SetBounds(design.left, design.top, design.width, design.height);
                 if constexpr (std::is_same_v<Control, tk::TPanel>) {
-                    if (design.color.isValid()) control->SetColor(design.color);
+                    if (design.panelColor.isValid()) control->SetColor(design.panelColor);
                 } else if constexpr (std::is_same_v<Control, tk::TLabel>) {
                     control->SetFont(layout::DesignFont(design.font));
-                    control->SetFontColor(design.color);
+                    control->SetFontColor(design.fontColor);
                     control->SetCaption(text);
                 } else if constexpr (std::is_same_v<Control, tk::TEdit>) {
-                    control->setFont(layout::DesignFont(design.font));
-                    control->SetFontColor(design.color);
+                    control->SetFont(layout::DesignFont(design.font));
+                    control->SetFontColor(design.fontColor);
                     control->SetText(text);
                 } else if constexpr (std::is_same_v<Control, tk::TButton>) {
                     control->SetCaption(text);

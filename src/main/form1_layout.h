@@ -15,7 +15,7 @@ enum class TFontKind { Window, Large };
 struct TFormDesign {
     const char* caption;
     QColor color;
-    int left, top, width, height;
+    int left, top, clientWidth, clientHeight;
 };
 
 // Where a component is kept in the window object; the kind of the member says what to make.
@@ -28,7 +28,8 @@ struct TControlDesign {
     int left, top, width, height;
     bool visible;
     const char* text;  // caption of a label or button, text of an edit box
-    QColor color;      // panel colour or font colour
+    QColor panelColor;  // a panel's own colour; none: the classic face
+    QColor fontColor;   // the text colour of a label or an edit box
     TFontKind font;
 };
 

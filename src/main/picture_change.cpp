@@ -15,7 +15,7 @@ QImage ReadNewPicture(const QString& fileName)
 {
     // A picture with too many pieces is refused as soon as its size is known, before its
     // pixels take any memory.
-    pictures::Picture picture = pictures::LoadPictureFile(fileName, [](int width, int height) {
+    pictures::LoadedPicture picture = pictures::LoadPictureFile(fileName, [](int width, int height) {
         if (!BoardFits(width / TileSize, height / TileSize)) throw tk::Exception(QString::fromUtf8(kTooManyPieces));
     });
     // Only a bitmap can be cut into tiles; an icon or a metafile is refused before it

@@ -148,6 +148,5 @@ void TAnimationPacer::Step()
 }
 
 void SetAnimationStepPeriod(std::chrono::microseconds period) { stepPeriod = period; }
-std::chrono::microseconds AnimationStepPeriod() { return stepPeriod; }
 
 }  // namespace tk
