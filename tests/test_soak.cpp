@@ -9,6 +9,7 @@
 // sets the number of inputs (10000), JOGAK_SOAK_VERBOSE=1 prints every input as it is made.
 #include "application.h"
 #include "game_fixture.h"
+#include "conversion.h"
 #include "sysutils.h"
 
 #include <QAbstractButton>

@@ -2,6 +2,7 @@
 #include "application.h"
 #include "game_fixture.h"
 #include "picture_reader.h"
+#include "fonts.h"
 #include "sysutils.h"
 #include "view_ing_layout.h"
 #include "view_unit.h"

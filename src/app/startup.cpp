@@ -1,7 +1,7 @@
 #include "startup.h"
 
 #include "application.h"
-#include "sysutils.h"
+#include "fonts.h"
 #include "identity.h"
 #include "jogak_resources.h"
 #include "main.h"

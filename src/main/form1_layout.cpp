@@ -2,7 +2,7 @@
 // texts, in creation order. Handlers are bound in form1.cpp; nothing here runs game code.
 #include "form1_layout.h"
 
-#include "sysutils.h"
+#include "fonts.h"
 
 namespace layout {
 

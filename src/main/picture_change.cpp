@@ -2,7 +2,7 @@
 #include "form1_layout.h"
 #include "main.h"
 #include "picture_reader.h"
-#include "sysutils.h"
+#include "exceptions.h"
 
 #include <vector>
 

@@ -2,7 +2,6 @@
 #include "application.h"
 #include "form1_layout.h"
 #include "main.h"
-#include "sysutils.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "dialogs.h"
 #include "form.h"
-#include "sysutils.h"
+#include "exceptions.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "form.h"
 
 #include "application.h"
-#include "sysutils.h"
+#include "fonts.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
 #include "view_unit.h"
 
 #include "picture_reader.h"
-#include "sysutils.h"
+#include "fonts.h"
 #include "view_ing_layout.h"
 
 TViewIng* ViewIng = nullptr;
