@@ -83,7 +83,7 @@ void HideTilesOutsideBoard()
 {
     for (int r = 1; r <= kGridSide; ++r)
         for (int c = 1; c <= kGridSide; ++c)
-            if (r > RowCount || c > ColCount) TileGrid[r][c]->SetVisible(false);
+            if (!board::Within(r, c, RowCount, ColCount)) TileGrid[r][c]->SetVisible(false);
 }
 
 void TForm1::BuildBoard()
