@@ -73,7 +73,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < rounds; ++i) {
         QElapsedTimer t;
         t.start();
-        const pictures::Picture p = pictures::LoadPictureFile(path);
+        const pictures::LoadedPicture p = pictures::LoadPictureFile(path);
         oursMs.push_back(double(t.nsecsElapsed()) / 1e6);
         checksum += p.image.constScanLine(i % kSide)[i % 16];
 

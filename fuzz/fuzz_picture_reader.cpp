@@ -21,7 +21,7 @@ void Check(bool promise)
         std::abort();
 }
 
-bool operator==(const pictures::Picture& a, const pictures::Picture& b)
+bool operator==(const pictures::LoadedPicture& a, const pictures::LoadedPicture& b)
 {
     return a.kind == b.kind && a.width == b.width && a.height == b.height && a.image == b.image;
 }
@@ -75,20 +75,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Compare<QImage>(bytes, bitmapFailure, image,
                     [](pictures::detail::ByteSource& s) { return pictures::detail::DecodeBitmap(s, {}); });
 
-    pictures::Picture icon;
-    const std::string iconFailure = Outcome<pictures::Picture>([&] { return pictures::ReadIcon(bytes); }, icon);
+    pictures::LoadedPicture icon;
+    const std::string iconFailure = Outcome<pictures::LoadedPicture>([&] { return pictures::ReadIcon(bytes); }, icon);
     if (iconFailure.empty())
         Check(icon.width >= 1 && icon.width <= 256 && icon.height >= 1 && icon.height <= 256);
-    Compare<pictures::Picture>(bytes, iconFailure, icon,
+    Compare<pictures::LoadedPicture>(bytes, iconFailure, icon,
                                [](pictures::detail::ByteSource& s) { return pictures::detail::ReadIcon(s); });
 
     for (bool enhanced : {false, true}) {
-        pictures::Picture meta;
-        const std::string failure = Outcome<pictures::Picture>(
+        pictures::LoadedPicture meta;
+        const std::string failure = Outcome<pictures::LoadedPicture>(
             [&] { return pictures::ReadMetafile(bytes, enhanced); }, meta);
         if (failure.empty())
             Check(meta.width >= 0 && meta.height >= 0 && meta.image.isNull());
-        Compare<pictures::Picture>(bytes, failure, meta, [enhanced](pictures::detail::ByteSource& s) {
+        Compare<pictures::LoadedPicture>(bytes, failure, meta, [enhanced](pictures::detail::ByteSource& s) {
             return pictures::detail::ReadMetafile(s, enhanced);
         });
     }

@@ -1,7 +1,7 @@
 # Shared helpers of the game's tests.
 add_library(jogak_test_support STATIC support/game_fixture.cpp support/game_fixture.h)
 target_include_directories(jogak_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/support)
-target_link_libraries(jogak_test_support PUBLIC jogak_devsupport jogak_game jogak_view_unit jogak_resources Qt6::Test)
+target_link_libraries(jogak_test_support PUBLIC jogak_app jogak_devsupport jogak_game jogak_view_unit jogak_resources Qt6::Test)
 
 # jogak_game_test(NAME source... [XVFB]): a Qt Test executable of the game, registered with CTest.
 function(jogak_game_test name)

@@ -14,7 +14,7 @@
 #include <functional>
 #include <vector>
 
-using pictures::Picture;
+using pictures::LoadedPicture;
 using pictures::PictureError;
 using pictures::PictureKind;
 
@@ -399,7 +399,7 @@ QString MessageOf(const std::function<void()>& call)
     try {
         call();
     } catch (const PictureError& e) {
-        return e.message();
+        return e.Message();
     }
     return QStringLiteral("(no failure)");
 }
@@ -702,7 +702,7 @@ void TestPictures::decodesBitmaps()
     try {
         image = pictures::DecodeBitmap(file);
     } catch (const PictureError& e) {
-        QFAIL(qPrintable(e.message()));
+        QFAIL(qPrintable(e.Message()));
     }
     const QString mismatch = ComparePixels(image, expected, tolerance);
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
@@ -711,7 +711,7 @@ void TestPictures::decodesBitmaps()
     QVERIFY(m_dir.isValid());
     const QString path = m_dir.filePath(QStringLiteral("picture.BMP"));
     QVERIFY(WriteFile(path, file));
-    const Picture picture = pictures::LoadPictureFile(path);
+    const LoadedPicture picture = pictures::LoadPictureFile(path);
     QCOMPARE(picture.kind, PictureKind::Bitmap);
     QCOMPARE(picture.width, expected.width());
     QCOMPARE(picture.height, expected.height());
@@ -970,7 +970,7 @@ void TestPictures::readsRowsThatRunOverAsQtDoes()
     try {
         ours = pictures::DecodeBitmap(file);
     } catch (const PictureError& e) {
-        QFAIL(qPrintable(e.message()));
+        QFAIL(qPrintable(e.Message()));
     }
     const QString mismatch = ComparePixels(ours, theirs.convertToFormat(QImage::Format_RGB32), 0);
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
@@ -1033,7 +1033,7 @@ void TestPictures::readsOnlyWhatTheHeadersCallFor()
     }
     const qint64 before = BytesReadSoFar();
     const QString got = MessageOf([&] {
-        const Picture picture = pictures::LoadPictureFile(path, fits);
+        const LoadedPicture picture = pictures::LoadPictureFile(path, fits);
         throw PictureError(qPrintable(QStringLiteral("ok %1 %2").arg(picture.width).arg(picture.height)));
     });
     const qint64 read = BytesReadSoFar() - before;
@@ -1086,11 +1086,11 @@ void TestPictures::measuresIconsAndMetafiles()
     QVERIFY(m_dir.isValid());
     const QString path = m_dir.filePath(name);
     QVERIFY(WriteFile(path, bytes));
-    Picture picture;
+    LoadedPicture picture;
     try {
         picture = pictures::LoadPictureFile(path);
     } catch (const PictureError& e) {
-        QFAIL(qPrintable(e.message()));
+        QFAIL(qPrintable(e.Message()));
     }
     QCOMPARE(picture.kind, kind);
     QCOMPARE(picture.width, width);

@@ -2,6 +2,7 @@
 // a slide caught half-way included, and that the window has the keyboard after a dialog.
 #include "dialogs.h"
 #include "game_fixture.h"
+#include "exceptions.h"
 #include "sysutils.h"
 
 #include <QGuiApplication>

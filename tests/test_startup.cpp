@@ -2,6 +2,7 @@
 #include "application.h"
 #include "game_fixture.h"
 #include "picture_reader.h"
+#include "fonts.h"
 #include "sysutils.h"
 #include "view_ing_layout.h"
 #include "view_unit.h"
@@ -44,7 +45,7 @@ private slots:
         QCOMPARE(bar[0]->text(), QStringLiteral("게임"));
         QCOMPARE(bar[1]->text(), QStringLiteral("옵션"));
         struct Item {
-            TMenuItem* item;
+            tk::TMenuItem* item;
             const char* caption;
             const char* key;
         };

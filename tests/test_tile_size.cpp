@@ -23,7 +23,7 @@ void Enter(const QString& text)
 // The warning the player reads: the top-most visible one.
 QString WarningShown()
 {
-    for (TLabel* label : {Form1->Max_War, Form1->war_Small_Large, Form1->war10})
+    for (tk::TLabel* label : {Form1->Max_War, Form1->war_Small_Large, Form1->war10})
         if (label->Visible()) return label->Caption();
     return QString();
 }

@@ -4,6 +4,7 @@
 #include "controls.h"
 #include "dialogs.h"
 #include "form.h"
+#include "conversion.h"
 #include "sysutils.h"
 
 #include <QAbstractButton>

@@ -79,11 +79,11 @@ int main(int argc, char** argv)
                 throw pictures::PictureError("조각의 수가 너무 많습니다.");
         };
     }
-    pictures::Picture picture;
+    pictures::LoadedPicture picture;
     try {
         picture = pictures::LoadPictureFile(file, fits);
     } catch (const pictures::PictureError& error) {
-        QString text = error.message();
+        QString text = error.Message();
         if (!text.endsWith(QLatin1Char('.')))
             text += QLatin1Char('.');
         PrintLine(stdout, text);

@@ -2,16 +2,10 @@
 // message loop.
 #include "application.h"
 #include "command_line.h"
-#include "identity.h"
-#include "jogak_resources.h"
-#include "main.h"
-#include "view_unit.h"
+#include "startup.h"
 
 #include <QApplication>
-#include <QTimer>
 #include <cstdio>
-
-#include "sysutils.h"
 
 namespace {
 
@@ -38,13 +32,6 @@ int main(int argc, char* argv[])
     if (!platform.empty()) qputenv("QT_QPA_PLATFORM", platform.c_str());
 
     QApplication app(argc, argv);
-    SetUpApplicationIdentity();
-    QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setFont(tk::ClassicFont(QStringLiteral("Sans Serif"), 12));
-    JogakInitResources();
-    tk::Application->CreateForm(Form1);
-    tk::Application->CreateForm(ViewIng);
-    // The icon is decoded once the first frame is up: it has no part in that frame.
-    QTimer::singleShot(0, [] { QApplication::setWindowIcon(JogakWindowIcon()); });
+    StartUp();
     return tk::Application->Run();
 }

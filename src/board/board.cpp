@@ -1,5 +1,7 @@
 #include "board.h"
 
+#include <algorithm>
+
 std::uint8_t TileSize = 0;
 std::uint8_t ColCount = 0;
 std::uint8_t RowCount = 0;
@@ -7,10 +9,7 @@ board::BoardTable Board = {};
 board::BoardTable HomeBoard = {};
 
 namespace {
-bool InTable(int row, int column)
-{
-    return row >= 1 && row <= board::kTableSide && column >= 1 && column <= board::kTableSide;
-}
+bool InTable(int row, int column) { return board::Within(row, column, board::kTableSide, board::kTableSide); }
 }  // namespace
 
 int BlankValue() { return int(RowCount) * int(ColCount); }
@@ -57,7 +56,7 @@ std::uint8_t MoveDirection(std::uint8_t row, std::uint8_t column)
 {
     // The shuffle asks about cells one step outside the board: those must answer 0
     // without a single cell being read.
-    if (column > ColCount || column < 1 || row > RowCount || row < 1) return board::DirNone;
+    if (!board::Within(row, column, RowCount, ColCount)) return board::DirNone;
     if (std::uint8_t d = BlankAbove(row, column)) return d;
     if (std::uint8_t d = BlankRight(row, column)) return d;
     if (std::uint8_t d = BlankBelow(row, column)) return d;
@@ -66,15 +65,10 @@ std::uint8_t MoveDirection(std::uint8_t row, std::uint8_t column)
 
 bool Neighbour(int row, int column, std::uint8_t direction, int& nrow, int& ncolumn)
 {
-    nrow = row;
-    ncolumn = column;
-    switch (direction) {
-    case board::DirUp: nrow = row - 1; return true;
-    case board::DirRight: ncolumn = column + 1; return true;
-    case board::DirDown: nrow = row + 1; return true;
-    case board::DirLeft: ncolumn = column - 1; return true;
-    default: return false;
-    }
+    const board::TStep step = board::IsDirection(direction) ? board::kSteps[direction] : board::kSteps[board::DirNone];
+    nrow = row + step.row;
+    ncolumn = column + step.column;
+    return board::IsDirection(direction);
 }
 
 void SwapBoardCells(std::uint8_t row, std::uint8_t column, std::uint8_t direction)
@@ -104,8 +98,8 @@ void ResetBoard()
 
 bool BoardSolved()
 {
-    const int rows = RowCount < board::kTableSide ? RowCount : board::kTableSide;
-    const int columns = ColCount < board::kTableSide ? ColCount : board::kTableSide;
+    const int rows = std::min<int>(RowCount, board::kTableSide);
+    const int columns = std::min<int>(ColCount, board::kTableSide);
     for (int r = 1; r <= rows; ++r)
         for (int c = 1; c <= columns; ++c)
             if (Board[r][c] != HomeBoard[r][c]) return false;
@@ -114,5 +108,7 @@ bool BoardSolved()
 
 bool BoardFits(long long columns, long long rows)
 {
-    return columns <= kMaxSide && rows <= kMaxSide && columns * rows <= kMaxTiles;
+    return columns <= board::kMaxSide && rows <= board::kMaxSide && columns * rows <= board::kMaxTiles;
 }
+
+bool BoardPlayable() { return BlankValue() >= 2 && BoardFits(ColCount, RowCount); }

@@ -4,13 +4,39 @@
 
 #include <cstdint>
 
+// The board's own types and figures live in namespace board; the program-wide variables and
+// the routines over them keep the plain names the rest of the game knows them by.
 namespace board {
 
 // The tables have room for 200 x 200 cells, indexed [row][column] from 1.
 constexpr int kTableSide = 200;
 
+// The largest board the game can hold: 1 to 30 columns and rows (the tile controls) and at
+// most 255 tiles (8-bit tile numbers).
+constexpr int kMaxSide = 30;
+constexpr int kMaxTiles = 255;
+
 // Direction codes: the way a tile moves into the blank. Opposite codes differ by 2.
 enum : std::uint8_t { DirNone = 0, DirUp = 1, DirRight = 2, DirDown = 3, DirLeft = 4 };
+
+// One move's step in rows and columns, for each direction code; DirNone stays put.
+struct TStep {
+    int row, column;
+};
+constexpr TStep kSteps[] = {{0, 0}, {-1, 0}, {0, 1}, {1, 0}, {0, -1}};
+
+constexpr bool IsDirection(int code) { return code >= DirUp && code <= DirLeft; }
+constexpr std::uint8_t Opposite(std::uint8_t direction)
+{
+    return std::uint8_t(direction > DirRight ? direction - 2 : direction + 2);
+}
+
+// Whether (row, column) lies in the block of rows x columns cells that begins at (1, 1):
+// every bounds question of the game, the tables', the board's and the tile grid's.
+constexpr bool Within(int row, int column, int rows, int columns)
+{
+    return row >= 1 && row <= rows && column >= 1 && column <= columns;
+}
 
 using BoardTable = std::uint8_t[kTableSide + 1][kTableSide + 1];
 
@@ -49,8 +75,7 @@ bool BoardSolved();
 // The neighbour of (row, column) in a direction, at full width; false for a code outside 1 to 4.
 bool Neighbour(int row, int column, std::uint8_t direction, int& nrow, int& ncolumn);
 
-// Whether the counts describe a board the game can hold: 1 to 30 columns and rows
-// (the tile controls) and at most 255 tiles (8-bit tile numbers).
-constexpr int kMaxSide = 30;
-constexpr int kMaxTiles = 255;
+// Whether the counts describe a board the game can hold (kMaxSide, kMaxTiles).
 bool BoardFits(long long columns, long long rows);
+// Whether the current board has a move to make: more than one cell, and one the game can hold.
+bool BoardPlayable();

@@ -44,8 +44,9 @@ void TForm1::Construct()
     SetCaption(QString::fromUtf8(layout::kForm1.caption));
     SetColor(layout::kForm1.color);
     SetFormFont(layout::DesignFont(layout::TFontKind::Window));
-    SetBounds(layout::kForm1.left, layout::kForm1.top, layout::kForm1.width,
-              layout::kForm1.height + (MainMenu() ? MainMenu()->Bar()->height() : 0));
+    // The window's height takes in the menu bar above the designed client area.
+    SetBounds(layout::kForm1.left, layout::kForm1.top, layout::kForm1.clientWidth,
+              layout::kForm1.clientHeight + (MainMenu() ? MainMenu()->Bar()->height() : 0));
     CreateComponents();
     CreateMenu();
     OnClick = [this] { FormClick(); };
@@ -69,17 +70,17 @@ void TForm1::CreateComponents()
                 auto* control = new Control(parent);
                 this->*member = control;
                 control->SetBounds(design.left, design.top, design.width, design.height);
-                if constexpr (std::is_same_v<Control, TPanel>) {
-                    if (design.color.isValid()) control->SetColor(design.color);
-                } else if constexpr (std::is_same_v<Control, TLabel>) {
+                if constexpr (std::is_same_v<Control, tk::TPanel>) {
+                    if (design.panelColor.isValid()) control->SetColor(design.panelColor);
+                } else if constexpr (std::is_same_v<Control, tk::TLabel>) {
                     control->SetFont(layout::DesignFont(design.font));
-                    control->SetFontColor(design.color);
+                    control->SetFontColor(design.fontColor);
                     control->SetCaption(text);
-                } else if constexpr (std::is_same_v<Control, TEdit>) {
-                    control->setFont(layout::DesignFont(design.font));
-                    control->SetFontColor(design.color);
+                } else if constexpr (std::is_same_v<Control, tk::TEdit>) {
+                    control->SetFont(layout::DesignFont(design.font));
+                    control->SetFontColor(design.fontColor);
                     control->SetText(text);
-                } else if constexpr (std::is_same_v<Control, TButton>) {
+                } else if constexpr (std::is_same_v<Control, tk::TButton>) {
                     control->SetCaption(text);
                 }
                 control->SetVisible(design.visible);
@@ -101,10 +102,10 @@ void TForm1::CreateMenu()
     MainMenu1 = MainMenu();
     MainMenu1->Bar()->setObjectName(QStringLiteral("MainMenu1"));
     for (const layout::TMenuDesign& bar : layout::kForm1Menu) {
-        TMenuItem* top = MainMenu1->AddMenu(QString(), QString::fromUtf8(bar.caption));
+        tk::TMenuItem* top = MainMenu1->AddMenu(QString(), QString::fromUtf8(bar.caption));
         this->*bar.member = top;
         for (const layout::TMenuItemDesign& design : bar.items) {
-            TMenuItem* item =
+            tk::TMenuItem* item =
                 MainMenu1->AddItem(top, QString::fromUtf8(design.name), QString::fromUtf8(design.caption),
                                    QKeySequence(QString::fromLatin1(design.shortcut)), design.checkable);
             this->*design.member = item;
@@ -120,10 +121,9 @@ void TForm1::FormCreate()
     TileSize = 50;
     CreateTiles();
     BuildBoard();
-    Image1->SetWidth(ColCount * TileSize);
-    Image1->SetHeight(RowCount * TileSize);
-    SetWidth(Panel1->Width() + 10);
-    SetHeight(Panel1->Height() + 30);
+    FitSourcePicture();
+    SetWidth(Panel1->Width() + layout::kWidthOverPanel);
+    SetHeight(Panel1->Height() + layout::kHeightOverPanel);
     CentreOnScreen();
 }
 

@@ -2,7 +2,7 @@
 // texts, in creation order. Handlers are bound in form1.cpp; nothing here runs game code.
 #include "form1_layout.h"
 
-#include "sysutils.h"
+#include "fonts.h"
 
 namespace layout {
 
@@ -17,19 +17,19 @@ const TFormDesign kForm1 = {
 
 // Panel1's colour is $C08080 in the blue-green-red order of the classic colour values.
 const std::vector<TControlDesign> kForm1Controls = {
-    {&TForm1::Blank_Image, nullptr, 165, 5, 45, 35, true, "", {}, TFontKind::Window},
-    {&TForm1::Image1, nullptr, 195, 5, 200, 200, true, "", {}, TFontKind::Window},
-    {&TForm1::save_Img, nullptr, 20, 75, 50, 50, true, "", {}, TFontKind::Window},
-    {&TForm1::Panel1, nullptr, 4, 5, 160, 160, true, "", QColor(128, 128, 192), TFontKind::Window},
-    {&TForm1::Panel2, nullptr, 190, 20, 216, 151, false, "", {}, TFontKind::Window},
-    {&TForm1::Label1, &TForm1::Panel2, 54, 20, 108, 20, true, "조각의 크기를", Qt::black, TFontKind::Large},
-    {&TForm1::Label2, &TForm1::Panel2, 49, 40, 118, 20, true, " 결정해 주세요.", Qt::black, TFontKind::Large},
-    {&TForm1::war10, &TForm1::Panel2, 31, 93, 155, 20, false, "10의 배수만 됩니다.", Qt::red, TFontKind::Large},
-    {&TForm1::war_Small_Large, &TForm1::Panel2, 7, 93, 203, 20, false, "수치가 적당하지 않습니다.", Qt::red,
+    {&TForm1::Blank_Image, nullptr, 165, 5, 45, 35, true, "", {}, {}, TFontKind::Window},
+    {&TForm1::Image1, nullptr, 195, 5, 200, 200, true, "", {}, {}, TFontKind::Window},
+    {&TForm1::save_Img, nullptr, 20, 75, 50, 50, true, "", {}, {}, TFontKind::Window},
+    {&TForm1::Panel1, nullptr, 4, 5, 160, 160, true, "", QColor(128, 128, 192), {}, TFontKind::Window},
+    {&TForm1::Panel2, nullptr, 190, 20, 216, 151, false, "", {}, {}, TFontKind::Window},
+    {&TForm1::Label1, &TForm1::Panel2, 54, 20, 108, 20, true, "조각의 크기를", {}, Qt::black, TFontKind::Large},
+    {&TForm1::Label2, &TForm1::Panel2, 49, 40, 118, 20, true, " 결정해 주세요.", {}, Qt::black, TFontKind::Large},
+    {&TForm1::war10, &TForm1::Panel2, 31, 93, 155, 20, false, "10의 배수만 됩니다.", {}, Qt::red, TFontKind::Large},
+    {&TForm1::war_Small_Large, &TForm1::Panel2, 7, 93, 203, 20, false, "수치가 적당하지 않습니다.", {}, Qt::red,
      TFontKind::Large},
-    {&TForm1::Max_War, &TForm1::Panel2, 7, 93, 208, 20, false, "조각의 수가 너무 많습니다.", Qt::red, TFontKind::Large},
-    {&TForm1::Edit1, &TForm1::Panel2, 75, 60, 56, 28, true, "50", Qt::black, TFontKind::Large},
-    {&TForm1::Button1, &TForm1::Panel2, 75, 115, 76, 26, true, "Button1", {}, TFontKind::Window},
+    {&TForm1::Max_War, &TForm1::Panel2, 7, 93, 208, 20, false, "조각의 수가 너무 많습니다.", {}, Qt::red, TFontKind::Large},
+    {&TForm1::Edit1, &TForm1::Panel2, 75, 60, 56, 28, true, "50", {}, Qt::black, TFontKind::Large},
+    {&TForm1::Button1, &TForm1::Panel2, 75, 115, 76, 26, true, "Button1", {}, {}, TFontKind::Window},
 };
 
 const std::vector<TMenuDesign> kForm1Menu = {

@@ -5,43 +5,11 @@
 
 #include <chrono>
 
-TBoardGuard BoardGuard;
-
 const QString CompletionMessage = QStringLiteral(
     "축하합니다.\r"
     "다 푸셨군요.\r"
     "계속하시겠습니까..??\r"
     "No를 선택하시면 종료합니다");
-
-// ---------------------------------------------------------------- the guard
-
-TBoardGuard::Scope::Scope(TActivity activity) : previous_(BoardGuard.current_) { BoardGuard.current_ = activity; }
-
-TBoardGuard::Scope::~Scope() { BoardGuard.current_ = previous_; }
-
-bool TBoardGuard::RefuseWhileBusy()
-{
-    if (!Busy()) return false;
-    MessageBeep(0);
-    return true;
-}
-
-bool TBoardGuard::NextInput(TPlayerInput& input)
-{
-    if (waiting_.empty() || tk::Application->Terminated()) {
-        waiting_.clear();
-        return false;
-    }
-    input = waiting_.front();
-    waiting_.pop_front();
-    return true;
-}
-
-void TBoardGuard::Reset()
-{
-    current_ = TActivity::Idle;
-    waiting_.clear();
-}
 
 // ---------------------------------------------------------------- randomness
 
@@ -63,8 +31,7 @@ void SetShuffleRandom(TShuffleRandom* random) { shuffleRandom = random ? random 
 
 void EnableTiles()
 {
-    for (int r = 1; r <= GridRows(); ++r)
-        for (int c = 1; c <= GridColumns(); ++c) TileGrid[r][c]->SetEnabled(true);
+    ForEachTile([](TMyImg* tile, int, int) { tile->SetEnabled(true); });
 }
 
 void Shuffle()
@@ -77,7 +44,7 @@ void Shuffle()
     shuffleRandom->Seed();
     // A board of one cell has no move to make, and on one beyond what the game can hold the
     // draws may never find one.
-    if (BlankValue() < 2 || !BoardFits(ColCount, RowCount)) return;
+    if (!BoardPlayable()) return;
     while (moves < ShuffleMoves && !tk::Application->Terminated()) {
         std::uint8_t d;
         // Never the reverse of the previous draw; 0 at the start also rules out 2. A draw
@@ -120,7 +87,7 @@ void TForm1::StartClick()
 {
     if (BoardGuard.RefuseWhileBusy()) return;
     // A board of one cell has no move to make; nor has one beyond what the game can hold.
-    if (BlankValue() < 2 || !BoardFits(ColCount, RowCount)) {
+    if (!BoardPlayable()) {
         MessageBeep(0);
         return;
     }
@@ -131,8 +98,8 @@ void TForm1::StartClick()
     TMyImg* corner = CornerTile();
     save_Img->SetPicture(corner->Picture());
     corner->SetPicture(Blank_Image->Picture());
-    corner->SetLeft((ColCount - 1) * TileSize + 5);
-    corner->SetTop((RowCount - 1) * TileSize + 5);
+    corner->SetLeft(TilePlace(ColCount));
+    corner->SetTop(TilePlace(RowCount));
     corner->SetHeight(TileSize);
     corner->SetWidth(TileSize);
     Shuffle();
@@ -157,7 +124,7 @@ tk::TModalResult CheckSolved()
 void PlayClick(TMyImg* tile)
 {
     const std::uint8_t d = MoveDirection(tile->Row, tile->Col);
-    if (d >= board::DirUp && d <= board::DirLeft) {
+    if (board::IsDirection(d)) {
         TBoardGuard::Scope sliding(TActivity::PlayerSlide);
         SlideTile(tile->Row, tile->Col, d, 0);
         SwapBoardCells(tile->Row, tile->Col, d);
@@ -182,14 +149,14 @@ void PlayClick(TMyImg* tile)
 
 bool FindBlank(int& row, int& column)
 {
-    for (int r = 1; r <= GridRows(); ++r)
-        for (int c = 1; c <= GridColumns(); ++c)
-            if (Board[r][c] == BlankValue()) {
-                row = r;
-                column = c;
-                return true;
-            }
-    return false;
+    bool found = false;
+    ForEachTile([&](TMyImg*, int r, int c) {
+        if (found || Board[r][c] != BlankValue()) return;
+        row = r;
+        column = c;
+        found = true;
+    });
+    return found;
 }
 
 // The tile an arrow key clicks, from where the blank is now: the one beyond the blank,
@@ -199,10 +166,8 @@ TMyImg* ArrowTile(std::uint8_t direction)
 {
     int blankRow, blankColumn, row, column;
     if (!FindBlank(blankRow, blankColumn)) return nullptr;
-    // Opposite codes differ by 2.
-    const std::uint8_t beyond = std::uint8_t(direction > 2 ? direction - 2 : direction + 2);
-    if (!Neighbour(blankRow, blankColumn, beyond, row, column) || row < 1 || row > GridRows() || column < 1
-        || column > GridColumns())
+    if (!Neighbour(blankRow, blankColumn, board::Opposite(direction), row, column)
+        || !board::Within(row, column, GridRows(), GridColumns()))
         return TileGrid[blankRow][blankColumn];
     return TileGrid[row][column];
 }

@@ -1,7 +1,8 @@
 // Another picture for the puzzle, and the whole picture shown beside the board.
+#include "form1_layout.h"
 #include "main.h"
 #include "picture_reader.h"
-#include "sysutils.h"
+#include "exceptions.h"
 
 #include <vector>
 
@@ -14,7 +15,7 @@ QImage ReadNewPicture(const QString& fileName)
 {
     // A picture with too many pieces is refused as soon as its size is known, before its
     // pixels take any memory.
-    pictures::Picture picture = pictures::LoadPictureFile(fileName, [](int width, int height) {
+    pictures::LoadedPicture picture = pictures::LoadPictureFile(fileName, [](int width, int height) {
         if (!BoardFits(width / TileSize, height / TileSize)) throw tk::Exception(QString::fromUtf8(kTooManyPieces));
     });
     // Only a bitmap can be cut into tiles; an icon or a metafile is refused before it
@@ -31,13 +32,10 @@ void TForm1::Change_ImgClick()
     if (BoardGuard.RefuseWhileBusy()) return;
     if (!OpenDlg.Execute()) return;
     std::vector<TMyImg*> hidden;
-    for (int r = 1; r <= GridRows(); ++r) {
-        for (int c = 1; c <= GridColumns(); ++c) {
-            TMyImg* tile = TileGrid[r][c];
-            if (tile->Visible()) hidden.push_back(tile);
-            tile->SetVisible(false);
-        }
-    }
+    ForEachTile([&hidden](TMyImg* tile, int, int) {
+        if (tile->Visible()) hidden.push_back(tile);
+        tile->SetVisible(false);
+    });
     QImage picture;
     try {
         picture = ReadNewPicture(OpenDlg.FileName);
@@ -49,11 +47,9 @@ void TForm1::Change_ImgClick()
     Image1->SetBitmap(picture);
     ColCount = std::uint8_t(Image1->Width() / TileSize);
     RowCount = std::uint8_t(Image1->Height() / TileSize);
-    Image1->SetWidth(ColCount * TileSize);
-    Image1->SetHeight(RowCount * TileSize);
-    Panel1->SetWidth(TileSize * ColCount + 10);
-    Panel1->SetHeight(TileSize * RowCount + 10);
-    SetWidth(Panel1->Width() + 18);
+    FitSourcePicture();
+    FitBoardPanel();
+    SetWidth(Panel1->Width() + layout::kWidthOverPanelAfterChange);
     CentreOnScreen();
     N2Click();
     BuildBoard();
@@ -63,11 +59,11 @@ void TForm1::N2Click()
 {
     N2->SetChecked(!N2->Checked());
     if (N2->Checked()) {
-        SetWidth(Width() + Image1->Width() + 10);
+        SetWidth(Width() + Image1->Width() + layout::kWidthOverPicture);
         CentreOnScreen();
         Image1->SetLeft(Panel1->Left() + Panel1->Width() + 5);
     } else {
-        SetWidth(Panel1->Width() + 10);
+        SetWidth(Panel1->Width() + layout::kWidthOverPanel);
         CentreOnScreen();
         Image1->SetLeft(10);
     }

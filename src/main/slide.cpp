@@ -6,17 +6,14 @@
 
 namespace {
 
-bool OnGrid(int row, int column) { return row >= 1 && row <= kGridSide && column >= 1 && column <= kGridSide; }
+bool OnGrid(int row, int column) { return board::Within(row, column, kGridSide, kGridSide); }
 
+// Callers have checked the direction.
 void Step(TMyImg* tile, std::uint8_t direction, int pixels)
 {
-    switch (direction) {
-    case board::DirUp: tile->SetTop(tile->Top() - pixels); break;
-    case board::DirRight: tile->SetLeft(tile->Left() + pixels); break;
-    case board::DirDown: tile->SetTop(tile->Top() + pixels); break;
-    case board::DirLeft: tile->SetLeft(tile->Left() - pixels); break;
-    default: break;
-    }
+    const board::TStep step = board::kSteps[direction];
+    if (step.column != 0) tile->SetLeft(tile->Left() + step.column * pixels);
+    if (step.row != 0) tile->SetTop(tile->Top() + step.row * pixels);
 }
 
 }  // namespace

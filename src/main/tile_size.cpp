@@ -1,6 +1,7 @@
 // The tile size panel: the player picks 10 to 50 pixels and the board is cut anew.
+#include "form1_layout.h"
 #include "main.h"
-#include "sysutils.h"
+#include "conversion.h"
 
 void TForm1::CellClick()
 {
@@ -8,13 +9,10 @@ void TForm1::CellClick()
     Image1->SetVisible(false);
     Panel2->SetVisible(true);
     Panel1->SetEnabled(false);
-    for (int r = 1; r <= GridRows(); ++r) {
-        for (int c = 1; c <= GridColumns(); ++c) {
-            TMyImg* tile = TileGrid[r][c];
-            tile->SetVisible(false);
-            tile->SetPicture(Blank_Image->Picture());
-        }
-    }
+    ForEachTile([this](TMyImg* tile, int, int) {
+        tile->SetVisible(false);
+        tile->SetPicture(Blank_Image->Picture());
+    });
 }
 
 void TForm1::Button1Click()
@@ -34,7 +32,7 @@ void TForm1::Button1Click()
         CellClick();
         return;
     }
-    const TImage* source = Image1;
+    const tk::TImage* source = Image1;
     if (!BoardFits(source->Picture().Width() / v, source->Picture().Height() / v)) {
         // Too many pieces for the board: the warning lies over the others and nothing changes.
         Max_War->SetVisible(true);
@@ -44,28 +42,16 @@ void TForm1::Button1Click()
     TileSize = std::uint8_t(v);
     ColCount = std::uint8_t(source->Picture().Width() / v);
     RowCount = std::uint8_t(source->Picture().Height() / v);
-    Panel1->SetWidth(v * ColCount + 10);
-    Panel1->SetHeight(v * RowCount + 10);
-    SetHeight(Panel1->Height() + 28);
-    Image1->SetWidth(ColCount * v);
-    Image1->SetHeight(RowCount * v);
+    FitBoardPanel();
+    SetHeight(Panel1->Height() + layout::kHeightOverPanelAfterResize);
+    FitSourcePicture();
     BoardGuard.DropQueuedClicks();
-    for (int r = 1; r <= GridRows(); ++r) {
-        for (int c = 1; c <= GridColumns(); ++c) {
-            TMyImg* tile = TileGrid[r][c];
-            tile->SetVisible(true);
-            tile->Col = std::uint8_t(c);
-            tile->Row = std::uint8_t(r);
-            tile->SetWidth(v);
-            tile->SetHeight(v);
-            CutPiece(tile, r, c);
-            tile->SetLeft((c - 1) * v + 5);
-            tile->SetTop((r - 1) * v + 5);
-            tile->OnClick = [tile] { tile->TileClick(); };
-            ResetCell(r, c);
-            tile->SetEnabled(true);
-        }
-    }
+    ForEachTile([](TMyImg* tile, int r, int c) {
+        tile->SetVisible(true);
+        CutCell(r, c);
+        tile->OnClick = [tile] { tile->TileClick(); };
+        tile->SetEnabled(true);
+    });
     HideTilesOutsideBoard();
     KeepCornerPiece();
     Panel2->SetVisible(false);

@@ -1,19 +1,37 @@
 // The tiles: made once, cut from the source picture, and the board built or restored.
 #include "application.h"
+#include "form1_layout.h"
 #include "main.h"
-#include "sysutils.h"
+
+#include <algorithm>
 
 TMyImg* TileGrid[kGridSide + 1][kGridSide + 1] = {};
 std::unique_ptr<TMyImg> SpareImage;
 std::int32_t ShuffleMoves = 0;
 
-int GridRows() { return RowCount < kGridSide ? RowCount : kGridSide; }
-int GridColumns() { return ColCount < kGridSide ? ColCount : kGridSide; }
+int GridRows() { return std::min<int>(RowCount, kGridSide); }
+int GridColumns() { return std::min<int>(ColCount, kGridSide); }
 
 TMyImg* CornerTile()
 {
-    if (RowCount < 1 || ColCount < 1 || RowCount > kGridSide || ColCount > kGridSide) return nullptr;
+    if (!board::Within(RowCount, ColCount, kGridSide, kGridSide)) return nullptr;
     return TileGrid[RowCount][ColCount];
+}
+
+int TilePlace(int index) { return (index - 1) * TileSize + kBoardBorder; }
+
+int PanelFit(int count) { return TileSize * count + 2 * kBoardBorder; }
+
+void FitBoardPanel()
+{
+    Form1->Panel1->SetWidth(PanelFit(ColCount));
+    Form1->Panel1->SetHeight(PanelFit(RowCount));
+}
+
+void FitSourcePicture()
+{
+    Form1->Image1->SetWidth(ColCount * TileSize);
+    Form1->Image1->SetHeight(RowCount * TileSize);
 }
 
 void CreateTiles()
@@ -42,6 +60,16 @@ void CutPiece(TMyImg* tile, int row, int column)
     tile->update();
 }
 
+void CutCell(int row, int column)
+{
+    TMyImg* tile = TileGrid[row][column];
+    tile->Row = std::uint8_t(row);
+    tile->Col = std::uint8_t(column);
+    CutPiece(tile, row, column);
+    tile->SetBounds(TilePlace(column), TilePlace(row), TileSize, TileSize);
+    ResetCell(row, column);
+}
+
 void KeepCornerPiece()
 {
     if (TMyImg* corner = CornerTile())
@@ -55,36 +83,29 @@ void HideTilesOutsideBoard()
 {
     for (int r = 1; r <= kGridSide; ++r)
         for (int c = 1; c <= kGridSide; ++c)
-            if (r > RowCount || c > ColCount) TileGrid[r][c]->SetVisible(false);
+            if (!board::Within(r, c, RowCount, ColCount)) TileGrid[r][c]->SetVisible(false);
 }
 
 void TForm1::BuildBoard()
 {
     TBoardGuard::Scope building(TActivity::Building);
     BoardGuard.DropQueuedClicks();
-    const int s = TileSize;
     SpareImage = std::make_unique<TMyImg>();
     SpareImage->SetLeft(-100);
     SpareImage->SetTop(-100);
-    RowCount = std::uint8_t(Image1->Height() / s);
-    ColCount = std::uint8_t(Image1->Width() / s);
-    Panel1->SetWidth(s * ColCount + 10);
-    Panel1->SetHeight(s * RowCount + 10);
+    RowCount = std::uint8_t(Image1->Height() / TileSize);
+    ColCount = std::uint8_t(Image1->Width() / TileSize);
+    FitBoardPanel();
     HideTilesOutsideBoard();
     tk::Application->ProcessMessages();
-    for (int r = 1; r <= GridRows(); ++r) {
-        for (int c = 1; c <= GridColumns(); ++c) {
-            TMyImg* tile = TileGrid[r][c];
-            CutPiece(tile, r, c);
-            tile->SetBounds((c - 1) * s + 5, (r - 1) * s + 5, s, s);
-            ResetCell(r, c);
-            tile->SetVisible(true);
-            tile->SetEnabled(false);
-            tk::Application->ProcessMessages();
-        }
-    }
+    ForEachTile([](TMyImg* tile, int r, int c) {
+        CutCell(r, c);
+        tile->SetVisible(true);
+        tile->SetEnabled(false);
+        tk::Application->ProcessMessages();
+    });
     ShuffleMoves = 5;
-    SetHeight(RowCount * s + 40);
+    SetHeight(PanelFit(RowCount) + layout::kHeightOverPanel);
     KeepCornerPiece();
 }
 
@@ -92,20 +113,7 @@ void RestoreHomeOrder()
 {
     BoardGuard.DropQueuedClicks();
     if (RowCount == 0) return;
-    const int s = TileSize;
-    for (int r = 1; r <= GridRows(); ++r) {
-        for (int c = 1; c <= GridColumns(); ++c) {
-            TMyImg* tile = TileGrid[r][c];
-            tile->Col = std::uint8_t(c);
-            tile->Row = std::uint8_t(r);
-            tile->SetWidth(s);
-            tile->SetHeight(s);
-            CutPiece(tile, r, c);
-            tile->SetLeft((c - 1) * s + 5);
-            tile->SetTop((r - 1) * s + 5);
-            ResetCell(r, c);
-        }
-    }
+    ForEachTile([](TMyImg*, int r, int c) { CutCell(r, c); });
     KeepCornerPiece();
 }
 

@@ -35,9 +35,15 @@ inline std::int32_t I32(const Byte* p)
     return static_cast<std::int32_t>(U32(p));
 }
 
+// Every reader's failure is raised here: a fixed text, or one made from the file's details.
 [[noreturn]] inline void Fail(const char* message)
 {
     throw PictureError(message);
+}
+
+[[noreturn]] inline void Fail(const QString& message)
+{
+    throw PictureError(message.toUtf8().toStdString());
 }
 
 inline const Byte* BytesOf(const QByteArray& bytes)
@@ -108,7 +114,7 @@ private:
 };
 
 QImage DecodeBitmap(ByteSource& source, const SizeCheck& checkSize);
-Picture ReadIcon(ByteSource& source);
-Picture ReadMetafile(ByteSource& source, bool enhanced);
+LoadedPicture ReadIcon(ByteSource& source);
+LoadedPicture ReadMetafile(ByteSource& source, bool enhanced);
 
 }  // namespace pictures::detail

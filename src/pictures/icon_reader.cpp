@@ -17,14 +17,14 @@ constexpr qint64 kEntrySize = 16;
 constexpr int kIconType = 1;
 }  // namespace
 
-Picture ReadIcon(const QByteArray& bytes)
+LoadedPicture ReadIcon(const QByteArray& bytes)
 {
     detail::MemorySource source(bytes);
     return detail::ReadIcon(source);
 }
 
 // Only the directory is read; the images are checked against the file's size.
-Picture detail::ReadIcon(ByteSource& source)
+LoadedPicture detail::ReadIcon(ByteSource& source)
 {
     const qint64 size = source.Size();
     if (size == 0)
@@ -57,7 +57,7 @@ Picture detail::ReadIcon(ByteSource& source)
 
     // A width or height byte of 0 stands for 256.
     const Byte* first = p + kDirectorySize;
-    Picture picture;
+    LoadedPicture picture;
     picture.kind = PictureKind::Icon;
     picture.width = first[0] != 0 ? first[0] : 256;
     picture.height = first[1] != 0 ? first[1] : 256;

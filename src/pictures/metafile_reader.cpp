@@ -30,11 +30,11 @@ constexpr quint32 kEmfSignature = 0x464D4520u;  // " EMF" as stored
 constexpr qint64 kEnhHeaderSize = 88;            // up to and including szlMillimeters
 constexpr qint64 kHundredthsMmPerInch = 2540;
 
-Picture Measured(qint64 width, qint64 height)
+LoadedPicture Measured(qint64 width, qint64 height)
 {
     if (width > INT_MAX || height > INT_MAX || width * height > kMaxPicturePixels)
         Fail(kMetafileNotValid);
-    Picture picture;
+    LoadedPicture picture;
     picture.kind = PictureKind::Metafile;
     picture.width = int(width);
     picture.height = int(height);
@@ -49,7 +49,7 @@ void CheckMetaHeader(const Byte* p)
         Fail(kMetafileNotValid);
 }
 
-Picture ReadWindowsMetafile(const Byte* p, qint64 size)
+LoadedPicture ReadWindowsMetafile(const Byte* p, qint64 size)
 {
     if (size < 4)
         Fail(kStreamReadError);
@@ -82,7 +82,7 @@ Picture ReadWindowsMetafile(const Byte* p, qint64 size)
                     (h * kScreenDpi + unitsPerInch / 2) / unitsPerInch);
 }
 
-Picture ReadEnhancedMetafile(const Byte* p, qint64 size)
+LoadedPicture ReadEnhancedMetafile(const Byte* p, qint64 size)
 {
     if (size < kEnhHeaderSize)
         Fail(kStreamReadError);
@@ -109,14 +109,14 @@ Picture ReadEnhancedMetafile(const Byte* p, qint64 size)
 
 }  // namespace
 
-Picture ReadMetafile(const QByteArray& bytes, bool enhanced)
+LoadedPicture ReadMetafile(const QByteArray& bytes, bool enhanced)
 {
     detail::MemorySource source(bytes);
     return detail::ReadMetafile(source, enhanced);
 }
 
 // Only the headers are read, never the records.
-Picture detail::ReadMetafile(ByteSource& source, bool enhanced)
+LoadedPicture detail::ReadMetafile(ByteSource& source, bool enhanced)
 {
     const qint64 size = source.Size();
     if (size == 0)

@@ -11,7 +11,7 @@
 
 namespace pictures {
 
-QString PictureError::message() const
+QString PictureError::Message() const
 {
     return QString::fromUtf8(what());
 }
@@ -82,10 +82,7 @@ Span DeviceSource::Bytes(qint64 offset, qint64 want, qint64 ahead)
 
 namespace {
 
-[[noreturn]] void Fail(const QString& message)
-{
-    throw PictureError(message.toUtf8().toStdString());
-}
+using detail::Fail;
 
 // The text after the last dot of the file's own name, in lower case; empty when the name
 // has no dot. A dot in a folder name does not count.
@@ -115,7 +112,7 @@ void OpenPlainFile(QFile& file, const char* tooLargeMessage)
 
 }  // namespace
 
-Picture LoadPictureFile(const QString& fileName, const SizeCheck& checkSize)
+LoadedPicture LoadPictureFile(const QString& fileName, const SizeCheck& checkSize)
 {
     const QString extension = ExtensionOf(fileName);
     enum class Reader { Bitmap, Icon, Wmf, Emf } reader;
@@ -141,7 +138,7 @@ Picture LoadPictureFile(const QString& fileName, const SizeCheck& checkSize)
     detail::DeviceSource source(file);
     switch (reader) {
     case Reader::Bitmap: {
-        Picture picture;
+        LoadedPicture picture;
         picture.kind = PictureKind::Bitmap;
         picture.image = detail::DecodeBitmap(source, checkSize);
         picture.width = picture.image.width();

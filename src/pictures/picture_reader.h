@@ -15,7 +15,8 @@ namespace pictures {
 
 enum class PictureKind { Bitmap, Icon, Metafile };
 
-struct Picture {
+// What a picture file holds, as read: its kind, its size and, for a bitmap, its pixels.
+struct LoadedPicture {
     PictureKind kind = PictureKind::Bitmap;
     int width = 0, height = 0;  // the picture's own size in pixels
     QImage image;               // Bitmap only: QImage::Format_RGB32, width x height; null for Icon/Metafile
@@ -25,7 +26,7 @@ struct Picture {
 class PictureError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
-    QString message() const;
+    QString Message() const;
 };
 
 // Largest picture, in pixels, that is ever allocated; compared in 64 bits before allocating.
@@ -50,7 +51,7 @@ using SizeCheck = std::function<void(int width, int height)>;
 // then reads the file's headers, and after them only the bytes they call for: a file is
 // never held whole, and one that its headers refuse is refused after a thousand bytes or
 // so, however large it is. Throws PictureError.
-Picture LoadPictureFile(const QString& fileName, const SizeCheck& checkSize = {});
+LoadedPicture LoadPictureFile(const QString& fileName, const SizeCheck& checkSize = {});
 
 // A whole .bmp file's bytes, decoded to an opaque QImage::Format_RGB32 image.
 // Throws PictureError.
@@ -67,10 +68,10 @@ BuiltInBitmap ReadBuiltInBitmap(const QString& resource);
 
 // Checks an .ico file's directory and takes the size of its first image. No pixels.
 // Throws PictureError.
-Picture ReadIcon(const QByteArray& bytes);
+LoadedPicture ReadIcon(const QByteArray& bytes);
 
 // Checks a metafile's header and takes its size (enhanced = .emf, otherwise .wmf).
 // No pixels. Throws PictureError.
-Picture ReadMetafile(const QByteArray& bytes, bool enhanced);
+LoadedPicture ReadMetafile(const QByteArray& bytes, bool enhanced);
 
 }  // namespace pictures

@@ -2,7 +2,7 @@
 
 #include "dialogs.h"
 #include "form.h"
-#include "sysutils.h"
+#include "exceptions.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -148,6 +148,5 @@ void TAnimationPacer::Step()
 }
 
 void SetAnimationStepPeriod(std::chrono::microseconds period) { stepPeriod = period; }
-std::chrono::microseconds AnimationStepPeriod() { return stepPeriod; }
 
 }  // namespace tk

@@ -63,6 +63,5 @@ private:
 // The period of one animation step of one pixel. Tests set it to 0 to run at full speed.
 constexpr std::chrono::microseconds kAnimationStepPeriod{4000};
 void SetAnimationStepPeriod(std::chrono::microseconds period);
-std::chrono::microseconds AnimationStepPeriod();
 
 }  // namespace tk

@@ -137,7 +137,7 @@ void TPicture::CopyRect(const QRect& destination, const TPicture& source, const 
 const QPalette& ClassicPalette()
 {
     static const QPalette palette = [] {
-        const QColor face(240, 240, 240), text(Qt::black), window(Qt::white), grey(109, 109, 109);
+        const QColor face(kClassicFace), text(Qt::black), window(Qt::white), grey(109, 109, 109);
         QPalette p;
         for (int role = 0; role < QPalette::NColorRoles; ++role) p.setColor(QPalette::ColorRole(role), face);
         p.setColor(QPalette::WindowText, text);
@@ -351,7 +351,7 @@ void TLabel::SetCaption(const QString& caption)
 
 void TLabel::SetFont(const QFont& font)
 {
-    setFont(font);
+    QWidget::setFont(font);
     AdjustSize();
 }
 

@@ -56,6 +56,9 @@ private:
     QImage highResolution_;
 };
 
+// The classic light desktop's face grey: the window, panels and buttons the game designs.
+constexpr QColor kClassicFace(240, 240, 240);
+
 // The colours the game's own surfaces are designed in: the classic light desktop's face
 // grey, black text and white edit boxes, whatever scheme the desktop uses.
 const QPalette& ClassicPalette();
@@ -82,6 +85,8 @@ public:
     virtual void SetHeight(int height) { this->resize(this->width(), height); }
     void SetBounds(int left, int top, int width, int height);
     bool Visible() const { return !this->isHidden(); }
+    // A control without a parent (the slide's swap buffer) would show as a window of its own:
+    // it is never shown, and this does nothing for it.
     void SetVisible(bool visible);
     bool Enabled() const { return this->isEnabled(); }
     void SetEnabled(bool enabled) { this->setEnabled(enabled); }
@@ -126,7 +131,6 @@ private:
 class TPanel : public TControlOf<QWidget>, public TWindowedControl {
 public:
     explicit TPanel(QWidget* parent);
-    QColor Color() const { return color_; }
     void SetColor(const QColor& color);
 
 protected:
@@ -142,9 +146,11 @@ public:
     explicit TLabel(QWidget* parent);
     QString Caption() const { return caption_; }
     void SetCaption(const QString& caption);
+    // The label takes the font and sizes itself to the caption in it. Qt's own setFont would
+    // leave the old size, so it is not to be called on a label.
     void SetFont(const QFont& font);
+    void setFont(const QFont&) = delete;
     void SetFontColor(const QColor& color);
-    QColor FontColor() const { return fontColor_; }
     void SetWidth(int) override { AdjustSize(); }
     void SetHeight(int) override { AdjustSize(); }
 
@@ -164,6 +170,7 @@ public:
     explicit TEdit(QWidget* parent);
     QString Text() const { return this->text(); }
     void SetText(const QString& text) { this->setText(text); }
+    void SetFont(const QFont& font) { this->setFont(font); }
     void SetFontColor(const QColor& color);
 
 protected:

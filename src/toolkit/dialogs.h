@@ -18,7 +18,7 @@ void CentreOnScreen(QWidget& window);
 // until the player clicked the window.
 int ExecuteDialog(QDialog& dialog);
 
-enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
+enum TModalResult { mrNone = 0, mrCancel = 2, mrYes = 6, mrNo = 7 };
 
 // The confirmation message box: caption "Confirm", the question icon, the message (lines
 // separated by carriage returns) and the buttons "&Yes" (default) and "&No" (cancel) in one

@@ -1,7 +1,7 @@
 #include "form.h"
 
 #include "application.h"
-#include "sysutils.h"
+#include "fonts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -99,8 +99,8 @@ void TMenuItem::Click() { Dispatch(OnClick); }
 TMenuItem* TMainMenu::AddMenu(const QString& name, const QString& caption)
 {
     auto item = std::make_unique<TMenuItem>();
-    item->name_ = name;
     item->menu_ = bar_->addMenu(caption);
+    item->menu_->setObjectName(name);
     item->action_ = item->menu_->menuAction();
     items_.push_back(std::move(item));
     return items_.back().get();
@@ -110,7 +110,6 @@ TMenuItem* TMainMenu::AddItem(TMenuItem* menu, const QString& name, const QStrin
                               bool checkable)
 {
     auto item = std::make_unique<TMenuItem>();
-    item->name_ = name;
     QMenu* parent = menu->menu_;
     if (caption == QLatin1String("-")) {
         item->action_ = parent->addSeparator();
@@ -128,6 +127,8 @@ TMenuItem* TMainMenu::AddItem(TMenuItem* menu, const QString& name, const QStrin
             raw->Click();
         });
     }
+    // The designer's name, where Qt keeps the names of its objects.
+    item->action_->setObjectName(name);
     items_.push_back(std::move(item));
     return items_.back().get();
 }

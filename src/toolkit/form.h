@@ -20,7 +20,6 @@ class TForm;
 
 class TMenuItem {
 public:
-    QString Name() const { return name_; }
     QString Caption() const;
     bool Checked() const;
     void SetChecked(bool checked);
@@ -35,7 +34,6 @@ public:
 
 private:
     friend class TMainMenu;
-    QString name_;
     QAction* action_ = nullptr;
     QMenu* menu_ = nullptr;
 };

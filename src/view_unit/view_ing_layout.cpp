@@ -12,6 +12,8 @@ const TViewIngDesign kViewIng = {
     /*fontName*/ "MS Sans Serif",
     /*fontHeight*/ 11,
     /*targetImg*/ {5, 5, 150, 150, true, ":/pictures/view.bmp"},
+    /*widthOverPicture*/ 20,
+    /*heightOverPicture*/ 40,
 };
 
 }  // namespace layout

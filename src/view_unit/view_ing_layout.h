@@ -13,6 +13,8 @@ struct TViewIngDesign {
         bool autoSize;
         const char* picture;  // the built-in picture, a resource
     } targetImg;
+    // What each repaint makes the window's size: the picture's and this much more.
+    int widthOverPicture, heightOverPicture;
 };
 
 extern const TViewIngDesign kViewIng;

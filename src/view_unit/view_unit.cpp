@@ -1,7 +1,7 @@
 #include "view_unit.h"
 
 #include "picture_reader.h"
-#include "sysutils.h"
+#include "fonts.h"
 #include "view_ing_layout.h"
 
 TViewIng* ViewIng = nullptr;
@@ -28,6 +28,6 @@ void TViewIng::Construct()
 
 void TViewIng::FormPaint()
 {
-    SetWidth(Target_Img->Width() + 20);
-    SetHeight(Target_Img->Height() + 40);
+    SetWidth(Target_Img->Width() + layout::kViewIng.widthOverPicture);
+    SetHeight(Target_Img->Height() + layout::kViewIng.heightOverPicture);
 }

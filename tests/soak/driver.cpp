@@ -150,7 +150,7 @@ const std::vector<QString>& Soak::SizeTexts()
 
 void Soak::TypeSize(const QString& text)
 {
-    TEdit* edit = Form1->Edit1;
+    tk::TEdit* edit = Form1->Edit1;
     if (Chance(0.5)) {
         edit->SetText(text);
         return;

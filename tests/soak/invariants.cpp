@@ -2,6 +2,7 @@
 #include "soak.h"
 
 #include "application.h"
+#include "conversion.h"
 #include "sysutils.h"
 
 #include <QApplication>

@@ -3,6 +3,7 @@
 #include "application.h"
 #include "bmp_writer.h"
 #include "jogak_resources.h"
+#include "startup.h"
 #include "view_unit.h"
 
 #include <QAbstractButton>
@@ -23,13 +24,9 @@ namespace testing {
 
 void OpenGameWindows(int stepPeriodMicroseconds, bool show)
 {
-    JogakInitResources();
-    QApplication::setQuitOnLastWindowClosed(false);
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
     tk::SetAnimationStepPeriod(std::chrono::microseconds(stepPeriodMicroseconds));
-    BoardGuard.Reset();
-    tk::Application->CreateForm(Form1);
-    tk::Application->CreateForm(ViewIng);
+    StartUp();
     if (show) {
         Form1->Show();
         Form1->activateWindow();
