@@ -10,6 +10,18 @@ jogak_install "${JOGAK_PACKAGES[@]}" "${JOGAK_TEST_PACKAGES[@]}"
 jobs=$(nproc)
 failed=0
 
+# Each ctest run gets an X server of its own. The server picks its display number itself:
+# xvfb-run -a guesses a free number first, and two runs starting together can pick the same.
+source tests/support/own_xvfb.sh
+trap stop_own_xvfb EXIT
+with_own_xvfb() {
+  start_own_xvfb 1280x1024 || return 1
+  local status=0
+  "$@" || status=$?
+  stop_own_xvfb
+  return "$status"
+}
+
 # The options that make these builds what they are, given every time: a build folder kept
 # from another configuration (a packager's, without tests) must not change what is tested.
 echo "== build"
@@ -19,16 +31,14 @@ cmake --build build -j"$jobs"
 echo "== tests (offscreen and Xvfb)"
 # Tests that need a real X server set QT_QPA_PLATFORM=xcb themselves; the rest run offscreen.
 # A run that finds no test at all is a failure, not a pass.
-xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
-  ctest --test-dir build --output-on-failure --no-tests=error -j"$jobs" || failed=1
+with_own_xvfb ctest --test-dir build --output-on-failure --no-tests=error -j"$jobs" || failed=1
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DJOGAK_BUILD_TESTS=ON -DJOGAK_SANITIZE=ON >/dev/null
 cmake --build build-asan -j"$jobs"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
-  ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$jobs" -LE nosan || failed=1
+with_own_xvfb ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$jobs" -LE nosan || failed=1
 unset ASAN_OPTIONS UBSAN_OPTIONS
 
 if [ -x fuzz/run.sh ]; then
