@@ -61,6 +61,7 @@ protected:
 };
 
 struct Size {
+    Size(int width, int height) : w(width), h(height) {}
     int w, h;
     int tiles = 0;
     QImage picture;

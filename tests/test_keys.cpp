@@ -397,10 +397,10 @@ private slots:
         QTest::addColumn<int>("caret");  // where the caret ends from position 1, -1: not checked
         for (const char* focus : {"edit box", "button", "window"}) {
             const bool edit = QLatin1String(focus) == QLatin1String("edit box");
-            QTest::addRow("%s, left", focus) << focus << int(Qt::Key_Left) << (edit ? 0 : -1);
-            QTest::addRow("%s, right", focus) << focus << int(Qt::Key_Right) << (edit ? 2 : -1);
-            QTest::addRow("%s, up", focus) << focus << int(Qt::Key_Up) << -1;
-            QTest::addRow("%s, down", focus) << focus << int(Qt::Key_Down) << -1;
+            QTest::newRow(QByteArray(focus).append(", left").constData()) << focus << int(Qt::Key_Left) << (edit ? 0 : -1);
+            QTest::newRow(QByteArray(focus).append(", right").constData()) << focus << int(Qt::Key_Right) << (edit ? 2 : -1);
+            QTest::newRow(QByteArray(focus).append(", up").constData()) << focus << int(Qt::Key_Up) << -1;
+            QTest::newRow(QByteArray(focus).append(", down").constData()) << focus << int(Qt::Key_Down) << -1;
         }
     }
     void theSizePanelKeepsTheArrows()

@@ -24,7 +24,7 @@ std::uint8_t BoardAt(int row, int column) { return InTable(row, column) ? Board[
 namespace {
 std::uint8_t ProbeAnswer(int row, int column, std::uint8_t code)
 {
-    return BoardAt(row, column) == BlankValue() ? code : board::DirNone;
+    return BoardAt(row, column) == BlankValue() ? code : std::uint8_t(board::DirNone);
 }
 }  // namespace
 
