@@ -3,9 +3,6 @@
 #   cmake --build <build> --target regenerate-builtin-pictures
 add_executable(make-builtin-pictures ${CMAKE_CURRENT_LIST_DIR}/make_builtin_pictures.cpp)
 target_link_libraries(make-builtin-pictures PRIVATE jogak_devsupport Qt6::Gui)
-if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-  target_compile_options(make-builtin-pictures PRIVATE -Wall -Wextra -Wpedantic)
-endif()
 
 add_custom_target(regenerate-builtin-pictures
   COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
