@@ -33,8 +33,6 @@ using bench::Median;
 
 using Clock = std::chrono::steady_clock;
 
-
-
 void Shown(bool shown)
 {
     if (shown && !Form1->isVisible()) {
@@ -65,7 +63,7 @@ struct Size {
     int w, h;
     int tiles = 0;
     QImage picture;
-    std::vector<double> ms[2];  // [hidden, shown]
+    std::vector<double> ms[2];   // [hidden, shown]
     std::vector<double> paints;  // paint events during a build with the window shown
 };
 
@@ -105,7 +103,8 @@ int main(int argc, char** argv)
                 counter.armed = false;
                 if (round > 0 && shown) s.paints.push_back(counter.paints);
                 s.tiles = int(RowCount) * int(ColCount);
-                if (round > 0) s.ms[shown ? 1 : 0].push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+                if (round > 0)
+                    s.ms[shown ? 1 : 0].push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
             }
         }
     }
@@ -126,8 +125,9 @@ int main(int argc, char** argv)
         printf("%-10s %6d %12.2f %13.3f %12.2f %8.0f %12.2f %14.3f\n", picture, s.tiles, shown, shown / s.tiles,
                per16 > 0 ? (shown / s.tiles) / per16 : 0.0, Median(s.paints), hidden, hidden / s.tiles);
     }
-    printf("vs 16 tiles: the cost of one tile against its cost on the 16-tile board (1.00 = linear growth);\n"
-           "paints: paint events of all widgets during a build with the window shown\n");
+    printf(
+        "vs 16 tiles: the cost of one tile against its cost on the 16-tile board (1.00 = linear growth);\n"
+        "paints: paint events of all widgets during a build with the window shown\n");
     if (wrongCount) printf("warning: a board did not get the expected number of tiles\n");
     testing::CloseGameWindows();
     return 0;

@@ -41,8 +41,6 @@ using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-
-
 // Counts the paint events of one widget, with where it stood and when.
 class PaintCounter : public QObject {
 public:
@@ -183,11 +181,11 @@ void Vanishes(PaintCounter& counter, Figures& f, int rounds, long xserver)
 {
     for (int i = 0; i < rounds; ++i) {
         Form1->ReStartClick();
-        Measure(counter, CornerTile(), f, [] { VanishCornerTile(); }, xserver);
+        Measure(
+            counter, CornerTile(), f, [] { VanishCornerTile(); }, xserver);
     }
     Form1->ReStartClick();
 }
-
 
 }  // namespace
 
@@ -243,11 +241,13 @@ int main(int argc, char** argv)
                nominal, wall / nominal, Median(row.f.paints), Median(row.f.places), shown, shown / row.steps,
                Median(row.f.others), Median(row.f.cpu), Median(row.f.gap), xs);
     }
-    printf("paints: paint events of the moving tile; places: distinct places it was painted at; shown: distinct\n"
-           "places the screen showed it at (painted by itself or by the panel under it); others: paints of the\n"
-           "other tiles; gap: the longest wait between two paints of the tile; Xsrv%%: the X server's CPU\n");
-    printf("targets: time within 10 %% of nominal (ratio 0.90 to 1.10); every step painted (shown / steps = 1);"
-           " CPU <= 25 %% of one core\n");
+    printf(
+        "paints: paint events of the moving tile; places: distinct places it was painted at; shown: distinct\n"
+        "places the screen showed it at (painted by itself or by the panel under it); others: paints of the\n"
+        "other tiles; gap: the longest wait between two paints of the tile; Xsrv%%: the X server's CPU\n");
+    printf(
+        "targets: time within 10 %% of nominal (ratio 0.90 to 1.10); every step painted (shown / steps = 1);"
+        " CPU <= 25 %% of one core\n");
     for (const Row& row : rows) {
         const double ratio = Median(row.f.wall) / (row.steps * period);
         const double cpu = Median(row.f.cpu);

@@ -19,10 +19,10 @@
 #include <xcb/xcbext.h>
 
 #include <fcntl.h>
-#include <sys/uio.h>
-#include <sys/wait.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/uio.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -204,7 +204,6 @@ bool RunOnce(xcb_connection_t* c, Damage& damage, const std::string& program, Sa
     while (xcb_generic_event_t* event = xcb_poll_for_event(c)) free(event);
     return !failed;
 }
-
 
 struct Series {
     std::vector<double> map, frame, cpu, rss, hwm;

@@ -17,8 +17,7 @@ namespace {
 
 void Check(bool promise)
 {
-    if (!promise)
-        std::abort();
+    if (!promise) std::abort();
 }
 
 bool operator==(const pictures::LoadedPicture& a, const pictures::LoadedPicture& b)
@@ -50,8 +49,7 @@ void Compare(const QByteArray& bytes, const std::string& failure, const Result& 
     pictures::detail::DeviceSource source(buffer, 1 + bytes.size() % 23);
     Result again{};
     Check(Outcome<Result>([&] { return read(source); }, again) == failure);
-    if (failure.empty())
-        Check(again == result);
+    if (failure.empty()) Check(again == result);
 }
 
 }  // namespace
@@ -59,8 +57,7 @@ void Compare(const QByteArray& bytes, const std::string& failure, const Result& 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     // No copy: the sanitizers then see a read one byte past the input.
-    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data),
-                                                     static_cast<qsizetype>(size));
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     QImage image;
     const std::string bitmapFailure = Outcome<QImage>([&] { return pictures::DecodeBitmap(bytes); }, image);
     if (bitmapFailure.empty()) {
@@ -68,8 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(qint64(image.width()) * image.height() <= pictures::kMaxPicturePixels);
         for (int y = 0; y < image.height(); ++y) {
             const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-            for (int x = 0; x < image.width(); ++x)
-                Check(qAlpha(row[x]) == 255);
+            for (int x = 0; x < image.width(); ++x) Check(qAlpha(row[x]) == 255);
         }
     }
     Compare<QImage>(bytes, bitmapFailure, image,
@@ -77,17 +73,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     pictures::LoadedPicture icon;
     const std::string iconFailure = Outcome<pictures::LoadedPicture>([&] { return pictures::ReadIcon(bytes); }, icon);
-    if (iconFailure.empty())
-        Check(icon.width >= 1 && icon.width <= 256 && icon.height >= 1 && icon.height <= 256);
+    if (iconFailure.empty()) Check(icon.width >= 1 && icon.width <= 256 && icon.height >= 1 && icon.height <= 256);
     Compare<pictures::LoadedPicture>(bytes, iconFailure, icon,
-                               [](pictures::detail::ByteSource& s) { return pictures::detail::ReadIcon(s); });
+                                     [](pictures::detail::ByteSource& s) { return pictures::detail::ReadIcon(s); });
 
     for (bool enhanced : {false, true}) {
         pictures::LoadedPicture meta;
-        const std::string failure = Outcome<pictures::LoadedPicture>(
-            [&] { return pictures::ReadMetafile(bytes, enhanced); }, meta);
-        if (failure.empty())
-            Check(meta.width >= 0 && meta.height >= 0 && meta.image.isNull());
+        const std::string failure =
+            Outcome<pictures::LoadedPicture>([&] { return pictures::ReadMetafile(bytes, enhanced); }, meta);
+        if (failure.empty()) Check(meta.width >= 0 && meta.height >= 0 && meta.image.isNull());
         Compare<pictures::LoadedPicture>(bytes, failure, meta, [enhanced](pictures::detail::ByteSource& s) {
             return pictures::detail::ReadMetafile(s, enhanced);
         });

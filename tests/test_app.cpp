@@ -51,14 +51,13 @@ private slots:
         QTest::newRow("--version") << QStringList{"--version"} << CommandLineRequest::Version;
         QTest::newRow("--help") << QStringList{"--help"} << CommandLineRequest::Help;
         QTest::newRow("-h") << QStringList{"-h"} << CommandLineRequest::Help;
-        QTest::newRow("after Qt's options") << QStringList{"-platform", "offscreen", "--version"}
-                                            << CommandLineRequest::Version;
-        QTest::newRow("the first of the two wins")
-            << QStringList{"--version", "--help"} << CommandLineRequest::Version;
+        QTest::newRow("after Qt's options")
+            << QStringList{"-platform", "offscreen", "--version"} << CommandLineRequest::Version;
+        QTest::newRow("the first of the two wins") << QStringList{"--version", "--help"} << CommandLineRequest::Version;
         QTest::newRow("unknown arguments are ignored")
             << QStringList{"picture.bmp", "--verbose", "-x"} << CommandLineRequest::Play;
-        QTest::newRow("a near miss is no request") << QStringList{"--versions", "-help", "--h", "-version"}
-                                                   << CommandLineRequest::Play;
+        QTest::newRow("a near miss is no request")
+            << QStringList{"--versions", "-help", "--h", "-version"} << CommandLineRequest::Play;
         QTest::newRow("an empty argument") << QStringList{""} << CommandLineRequest::Play;
     }
     void readsCommandLine()

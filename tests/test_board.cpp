@@ -33,21 +33,30 @@ struct MoveCase {
 void MoveDirectionOnAFreshBoard()
 {
     const MoveCase cases[] = {
-        {4, 4, 4, 3, board::DirRight}, {4, 4, 3, 4, board::DirDown}, {4, 4, 3, 3, 0},
-        {4, 4, 4, 4, 0},               {4, 4, 1, 1, 0},              {1, 1, 1, 1, 0},
+        {4, 4, 4, 3, board::DirRight},
+        {4, 4, 3, 4, board::DirDown},
+        {4, 4, 3, 3, 0},
+        {4, 4, 4, 4, 0},
+        {4, 4, 1, 1, 0},
+        {1, 1, 1, 1, 0},
         // One step outside the board answers 0 without reading a cell.
-        {4, 4, 0, 4, 0},               {4, 4, 4, 0, 0},              {4, 4, 5, 4, 0},
-        {4, 4, 4, 5, 0},               {1, 2, 1, 1, board::DirRight},
-        {2, 1, 1, 1, board::DirDown},  {15, 17, 15, 16, board::DirRight},
+        {4, 4, 0, 4, 0},
+        {4, 4, 4, 0, 0},
+        {4, 4, 5, 4, 0},
+        {4, 4, 4, 5, 0},
+        {1, 2, 1, 1, board::DirRight},
+        {2, 1, 1, 1, board::DirDown},
+        {15, 17, 15, 16, board::DirRight},
         {15, 17, 14, 17, board::DirDown},
         // 256 tiles: no 8-bit cell can hold the blank's number, so nothing moves.
-        {16, 16, 16, 15, 0},           {16, 16, 15, 16, 0},
+        {16, 16, 16, 15, 0},
+        {16, 16, 15, 16, 0},
     };
     for (const MoveCase& c : cases) {
         NewBoard(c.rows, c.columns);
         const int got = MoveDirection(std::uint8_t(c.row), std::uint8_t(c.column));
-        Check(got == c.expected, "MoveDirection(" + std::to_string(c.row) + ", " + std::to_string(c.column) +
-                                     ") on " + std::to_string(c.rows) + "x" + std::to_string(c.columns) + " = " +
+        Check(got == c.expected, "MoveDirection(" + std::to_string(c.row) + ", " + std::to_string(c.column) + ") on " +
+                                     std::to_string(c.rows) + "x" + std::to_string(c.columns) + " = " +
                                      std::to_string(got) + ", expected " + std::to_string(c.expected));
     }
 }

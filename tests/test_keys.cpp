@@ -44,8 +44,10 @@ void PlayFromHome()
 void WalkBlank(const QString& steps)
 {
     for (QChar step : steps) {
-        const std::uint8_t d = step == u'U' ? board::DirUp : step == u'R' ? board::DirRight
-                             : step == u'D' ? board::DirDown : board::DirLeft;
+        const std::uint8_t d = step == u'U'   ? board::DirUp
+                               : step == u'R' ? board::DirRight
+                               : step == u'D' ? board::DirDown
+                                              : board::DirLeft;
         int br = 0, bc = 0, r, c;
         for (int row = 1; row <= RowCount; ++row)
             for (int column = 1; column <= ColCount; ++column)
@@ -362,8 +364,8 @@ private slots:
         bool boardUnchanged = false;
         WhenBusy during(
             [=] {
-                return BoardGuard.Current() == activity && TileGrid[1][1]->isEnabled() == tilesEnabled
-                    && TileGrid[1][1]->isVisible();
+                return BoardGuard.Current() == activity && TileGrid[1][1]->isEnabled() == tilesEnabled &&
+                       TileGrid[1][1]->isVisible();
             },
             [&] {
                 const std::vector<int> before = BoardNow();
@@ -397,8 +399,10 @@ private slots:
         QTest::addColumn<int>("caret");  // where the caret ends from position 1, -1: not checked
         for (const char* focus : {"edit box", "button", "window"}) {
             const bool edit = QLatin1String(focus) == QLatin1String("edit box");
-            QTest::newRow(QByteArray(focus).append(", left").constData()) << focus << int(Qt::Key_Left) << (edit ? 0 : -1);
-            QTest::newRow(QByteArray(focus).append(", right").constData()) << focus << int(Qt::Key_Right) << (edit ? 2 : -1);
+            QTest::newRow(QByteArray(focus).append(", left").constData())
+                << focus << int(Qt::Key_Left) << (edit ? 0 : -1);
+            QTest::newRow(QByteArray(focus).append(", right").constData())
+                << focus << int(Qt::Key_Right) << (edit ? 2 : -1);
             QTest::newRow(QByteArray(focus).append(", up").constData()) << focus << int(Qt::Key_Up) << -1;
             QTest::newRow(QByteArray(focus).append(", down").constData()) << focus << int(Qt::Key_Down) << -1;
         }

@@ -82,7 +82,10 @@ QImage FinePiece(int number)
     return fine.copy(c * s, r * s, s, s);
 }
 
-QImage Doubled(const QImage& image) { return image.scaled(image.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation); }
+QImage Doubled(const QImage& image)
+{
+    return image.scaled(image.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
 
 // The mean difference of the colour channels of two images of one size.
 double MeanDifference(const QImage& a, const QImage& b)
@@ -121,10 +124,14 @@ bool ShowsBuiltInPiece(QWidget* control, const QImage& piece, const QImage& fine
         return false;
     }
     const QSize size = shown.size();
-    const double toFine = MeanDifference(shown, finePiece.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    const double toFine =
+        MeanDifference(shown, finePiece.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     const double toBlocks = MeanDifference(shown, piece.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation));
     if (toFine * 2 < toBlocks) return true;
-    *why = QStringLiteral("at ratio %1: %2 from the finer pixels, %3 from the enlarged ones").arg(ratio).arg(toFine).arg(toBlocks);
+    *why = QStringLiteral("at ratio %1: %2 from the finer pixels, %3 from the enlarged ones")
+               .arg(ratio)
+               .arg(toFine)
+               .arg(toBlocks);
     return false;
 }
 
@@ -191,7 +198,8 @@ private slots:
         }
         const QImage seen = SurfaceWithSizePanel();
         QCOMPARE(seen.size(), designed.size());
-        QVERIFY2(seen == designed, qPrintable(QStringLiteral("%1 on average from the design").arg(MeanDifference(seen, designed))));
+        QVERIFY2(seen == designed,
+                 qPrintable(QStringLiteral("%1 on average from the design").arg(MeanDifference(seen, designed))));
 
         // Around the surface, the desktop's own look.
         QWidget* bar = Form1->MainMenu()->Bar();

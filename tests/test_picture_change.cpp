@@ -23,8 +23,17 @@ struct BoardSnapshot {
 
     static BoardSnapshot Take()
     {
-        BoardSnapshot s{ColCount, RowCount, TileSize, {}, {}, {}, {}, Form1->geometry(),
-                        Form1->Panel1->geometry(), Form1->Image1->geometry(), Form1->N2->Checked(),
+        BoardSnapshot s{ColCount,
+                        RowCount,
+                        TileSize,
+                        {},
+                        {},
+                        {},
+                        {},
+                        Form1->geometry(),
+                        Form1->Panel1->geometry(),
+                        Form1->Image1->geometry(),
+                        Form1->N2->Checked(),
                         Form1->Image1->Picture().Bitmap()};
         for (int r = 1; r <= 30; ++r)
             for (int c = 1; c <= 30; ++c) {
@@ -37,9 +46,9 @@ struct BoardSnapshot {
     }
     bool operator==(const BoardSnapshot& o) const
     {
-        return columns == o.columns && rows == o.rows && size == o.size && cells == o.cells &&
-               pictures == o.pictures && visible == o.visible && enabled == o.enabled && window == o.window &&
-               panel == o.panel && image == o.image && view == o.view && source == o.source;
+        return columns == o.columns && rows == o.rows && size == o.size && cells == o.cells && pictures == o.pictures &&
+               visible == o.visible && enabled == o.enabled && window == o.window && panel == o.panel &&
+               image == o.image && view == o.view && source == o.source;
     }
 };
 
@@ -52,8 +61,8 @@ QByteArray IconFile()
     const quint32 imageSize = 40 + 16 * 16 * 4 + 16 * 4;
     out << quint16(0) << quint16(1) << quint16(1);
     out << quint8(16) << quint8(16) << quint8(0) << quint8(0) << quint16(1) << quint16(32) << imageSize << quint32(22);
-    out << quint32(40) << qint32(16) << qint32(32) << quint16(1) << quint16(32) << quint32(0) << quint32(0)
-        << qint32(0) << qint32(0) << quint32(0) << quint32(0);
+    out << quint32(40) << qint32(16) << qint32(32) << quint16(1) << quint16(32) << quint32(0) << quint32(0) << qint32(0)
+        << qint32(0) << quint32(0) << quint32(0);
     for (quint32 i = 0; i < 16 * 16 + 16; ++i) out << quint32(0x80402010);
     return data;
 }
@@ -175,11 +184,13 @@ private slots:
                                       << "Bitmap image is not valid.";
         QTest::newRow("zero length") << "empty.bmp" << QByteArray() << "Bitmap image is not valid.";
         QTest::newRow("too short") << "short.bmp" << QByteArray("BM1234") << "Stream read error.";
-        QTest::newRow("unknown extension") << "picture.png" << QByteArray("x") << "Unknown picture file extension (.png).";
+        QTest::newRow("unknown extension")
+            << "picture.png" << QByteArray("x") << "Unknown picture file extension (.png).";
         QTest::newRow("no extension") << "picture" << QByteArray("x") << "Unknown picture file extension (.).";
-        QTest::newRow("readable icon") << "icon.ico" << IconFile() << "Can only modify an image if it contains a bitmap.";
-        QTest::newRow("readable metafile") << "drawing.wmf" << MetafileBytes()
-                                           << "Can only modify an image if it contains a bitmap.";
+        QTest::newRow("readable icon") << "icon.ico" << IconFile()
+                                       << "Can only modify an image if it contains a bitmap.";
+        QTest::newRow("readable metafile")
+            << "drawing.wmf" << MetafileBytes() << "Can only modify an image if it contains a bitmap.";
         QTest::newRow("broken metafile") << "broken.emf" << QByteArray(120, '\x01') << "Metafile is not valid.";
         QTest::newRow("broken icon") << "broken.ico" << QByteArray(40, '\x7f') << "Icon image is not valid.";
     }

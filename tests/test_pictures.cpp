@@ -42,16 +42,14 @@ QByteArray Set16(QByteArray b, int at, qint64 v)
 
 QByteArray Set32(QByteArray b, int at, qint64 v)
 {
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = char((v >> (8 * i)) & 0xff);
+    for (int i = 0; i < 4; ++i) b[at + i] = char((v >> (8 * i)) & 0xff);
     return b;
 }
 
 QByteArray Bytes(std::initializer_list<int> values)
 {
     QByteArray b;
-    for (int v : values)
-        b.append(char(v));
+    for (int v : values) b.append(char(v));
     return b;
 }
 
@@ -64,8 +62,7 @@ Grid MakeGrid(int width, int height, const std::function<quint32(int, int)>& val
 {
     Grid g(static_cast<size_t>(height), std::vector<quint32>(static_cast<size_t>(width)));
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            g[size_t(y)][size_t(x)] = value(x, y);
+        for (int x = 0; x < width; ++x) g[size_t(y)][size_t(x)] = value(x, y);
     return g;
 }
 
@@ -87,15 +84,12 @@ QByteArray PackRows(const Grid& g, int bitCount, bool topDown)
                     acc = used = 0;
                 }
             }
-            if (used)
-                packed.append(char(acc << (8 - used)));
+            if (used) packed.append(char(acc << (8 - used)));
         } else {
             for (quint32 v : row)
-                for (int k = 0; k < bitCount / 8; ++k)
-                    packed.append(char((v >> (8 * k)) & 0xff));
+                for (int k = 0; k < bitCount / 8; ++k) packed.append(char((v >> (8 * k)) & 0xff));
         }
-        while (packed.size() % 4)
-            packed.append('\0');
+        while (packed.size() % 4) packed.append('\0');
         out += packed;
     }
     return out;
@@ -110,8 +104,7 @@ QRgb PaletteColour(int i)
 QVector<QRgb> MakePalette(int count)
 {
     QVector<QRgb> colours;
-    for (int i = 0; i < count; ++i)
-        colours.append(PaletteColour(i));
+    for (int i = 0; i < count; ++i) colours.append(PaletteColour(i));
     return colours;
 }
 
@@ -122,8 +115,7 @@ QByteArray PaletteBytes(const QVector<QRgb>& colours, int entrySize)
         b.append(char(qBlue(c)));
         b.append(char(qGreen(c)));
         b.append(char(qRed(c)));
-        if (entrySize == 4)
-            b.append(char(0x5a));  // the reserved byte is ignored, whatever it holds
+        if (entrySize == 4) b.append(char(0x5a));  // the reserved byte is ignored, whatever it holds
     }
     return b;
 }
@@ -134,34 +126,28 @@ QImage ExpectedImage(const Grid& g, const std::function<QRgb(quint32)>& colour)
     const int width = int(g[0].size());
     QImage image(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, colour(g[size_t(y)][size_t(x)]));
+        for (int x = 0; x < width; ++x) image.setPixel(x, y, colour(g[size_t(y)][size_t(x)]));
     return image;
 }
 
 // Indices beyond the palette show black.
 QImage ExpectedIndexed(const Grid& g, const QVector<QRgb>& palette)
 {
-    return ExpectedImage(g, [&](quint32 v) {
-        return v < quint32(palette.size()) ? palette[int(v)] : qRgb(0, 0, 0);
-    });
+    return ExpectedImage(g, [&](quint32 v) { return v < quint32(palette.size()) ? palette[int(v)] : qRgb(0, 0, 0); });
 }
 
 // A field of `mask` scaled to 0..255, rounded to nearest.
 int ScaledField(quint32 pixel, quint32 mask)
 {
     int shift = 0;
-    while (!((mask >> shift) & 1))
-        ++shift;
+    while (!((mask >> shift) & 1)) ++shift;
     const double top = double(mask >> shift);
     return int(std::lround(double((pixel & mask) >> shift) * 255.0 / top));
 }
 
 QImage ExpectedFields(const Grid& g, quint32 r, quint32 gr, quint32 b)
 {
-    return ExpectedImage(g, [=](quint32 v) {
-        return qRgb(ScaledField(v, r), ScaledField(v, gr), ScaledField(v, b));
-    });
+    return ExpectedImage(g, [=](quint32 v) { return qRgb(ScaledField(v, r), ScaledField(v, gr), ScaledField(v, b)); });
 }
 
 QByteArray Masks(quint32 r, quint32 g, quint32 b)
@@ -189,9 +175,7 @@ Grid GridFromText(const QStringList& rows)
 
 QImage ExpectedRle(const Grid& g, const QVector<QRgb>& palette)
 {
-    return ExpectedImage(g, [&](quint32 v) {
-        return v == 0xffffffffu ? qRgb(0, 0, 0) : palette[int(v)];
-    });
+    return ExpectedImage(g, [&](quint32 v) { return v == 0xffffffffu ? qRgb(0, 0, 0) : palette[int(v)]; });
 }
 
 // A plain encoder: runs of two or more equal pixels, absolute runs for stretches of at
@@ -206,8 +190,7 @@ QByteArray EncodeRle(const Grid& g, bool four, bool endOfBitmap)
         int i = 0;
         auto runAt = [&](int at) {
             int n = 1;
-            while (at + n < width && n < 255 && row[size_t(at + n)] == row[size_t(at)])
-                ++n;
+            while (at + n < width && n < 255 && row[size_t(at + n)] == row[size_t(at)]) ++n;
             return n;
         };
         while (i < width) {
@@ -219,8 +202,7 @@ QByteArray EncodeRle(const Grid& g, bool four, bool endOfBitmap)
                 continue;
             }
             int j = i;
-            while (j < width && j - i < 255 && runAt(j) < 2)
-                ++j;
+            while (j < width && j - i < 255 && runAt(j) < 2) ++j;
             const int n = j - i;
             if (n < 3) {
                 for (int k = i; k < j; ++k) {
@@ -239,17 +221,14 @@ QByteArray EncodeRle(const Grid& g, bool four, bool endOfBitmap)
                     else
                         data.back() = char(data.back() | v);
                 }
-                if (data.size() % 2)
-                    data.append('\0');
+                if (data.size() % 2) data.append('\0');
                 s += data;
             }
             i = j;
         }
-        if (r > 0 || !endOfBitmap)
-            s += Bytes({0, 0});
+        if (r > 0 || !endOfBitmap) s += Bytes({0, 0});
     }
-    if (endOfBitmap)
-        s += Bytes({0, 1});
+    if (endOfBitmap) s += Bytes({0, 1});
     return s;
 }
 
@@ -259,8 +238,7 @@ QByteArray EncodeRlePastRows(const Grid& g, quint32 fill)
 {
     Grid padded = g;
     for (auto& row : padded)
-        while (row.size() % 4)
-            row.push_back(fill);
+        while (row.size() % 4) row.push_back(fill);
     return EncodeRle(padded, false, true);
 }
 
@@ -290,8 +268,16 @@ QByteArray BmpWithRle(int bitCount, int compression, int width, int height, cons
 enum Setup : int { Write, Missing, Folder, Huge };
 
 // Offsets of the info header's fields in a whole file.
-enum : int { kOffBits = 10, kHeaderSize = 14, kWidth = 18, kHeight = 22, kPlanes = 26,
-             kBitCount = 28, kCompression = 30, kColorsUsed = 46 };
+enum : int {
+    kOffBits = 10,
+    kHeaderSize = 14,
+    kWidth = 18,
+    kHeight = 22,
+    kPlanes = 26,
+    kBitCount = 28,
+    kCompression = 30,
+    kColorsUsed = 46
+};
 
 // ---- Icons and metafiles -----------------------------------------------------------
 
@@ -345,8 +331,7 @@ QByteArray PlaceableWmf(int left, int top, int right, int bottom, int unitsPerIn
     Put16(p, unitsPerInch);
     Put32(p, 0);
     quint16 sum = 0;
-    for (int i = 0; i < 20; i += 2)
-        sum ^= quint16(uchar(p[i]) | uchar(p[i + 1]) << 8);
+    for (int i = 0; i < 20; i += 2) sum ^= quint16(uchar(p[i]) | uchar(p[i + 1]) << 8);
     Put16(p, sum);
     return p + MetaHeader();
 }
@@ -356,8 +341,8 @@ QByteArray Emf(const QRect& bounds, const QRect& frame)
     QByteArray e;
     Put32(e, 1);
     Put32(e, 108);
-    for (int v : {bounds.left(), bounds.top(), bounds.right(), bounds.bottom(),
-                  frame.left(), frame.top(), frame.right(), frame.bottom()})
+    for (int v : {bounds.left(), bounds.top(), bounds.right(), bounds.bottom(), frame.left(), frame.top(),
+                  frame.right(), frame.bottom()})
         Put32(e, v);
     e += " EMF";
     Put32(e, 0x10000);
@@ -372,8 +357,7 @@ QByteArray Emf(const QRect& bounds, const QRect& frame)
     Put32(e, 1080);
     Put32(e, 508);
     Put32(e, 286);
-    while (e.size() < 108)
-        e.append('\0');
+    while (e.size() < 108) e.append('\0');
     Put32(e, 14);  // EMR_EOF
     Put32(e, 20);
     Put32(e, 0);
@@ -383,10 +367,7 @@ QByteArray Emf(const QRect& bounds, const QRect& frame)
 }
 
 // A QRect from edges, inclusive as the EMF header stores them.
-QRect Edges(int left, int top, int right, int bottom)
-{
-    return QRect(QPoint(left, top), QPoint(right, bottom));
-}
+QRect Edges(int left, int top, int right, int bottom) { return QRect(QPoint(left, top), QPoint(right, bottom)); }
 
 bool WriteFile(const QString& path, const QByteArray& bytes)
 {
@@ -409,11 +390,9 @@ QString MessageOf(const std::function<void()>& call)
 qint64 BytesReadSoFar()
 {
     QFile io(QStringLiteral("/proc/self/io"));
-    if (!io.open(QIODevice::ReadOnly))
-        return -1;
+    if (!io.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray& line : io.readAll().split('\n')) {
-        if (line.startsWith("rchar:"))
-            return line.mid(6).trimmed().toLongLong();
+        if (line.startsWith("rchar:")) return line.mid(6).trimmed().toLongLong();
     }
     return -1;
 }
@@ -427,20 +406,24 @@ bool WriteSparseFile(const QString& path, const QByteArray& head, qint64 size)
 
 QString ComparePixels(const QImage& got, const QImage& want, int tolerance)
 {
-    if (got.format() != QImage::Format_RGB32)
-        return QStringLiteral("format %1").arg(int(got.format()));
+    if (got.format() != QImage::Format_RGB32) return QStringLiteral("format %1").arg(int(got.format()));
     if (got.size() != want.size())
         return QStringLiteral("size %1x%2, want %3x%4")
-            .arg(got.width()).arg(got.height()).arg(want.width()).arg(want.height());
+            .arg(got.width())
+            .arg(got.height())
+            .arg(want.width())
+            .arg(want.height());
     for (int y = 0; y < want.height(); ++y) {
         const QRgb* g = reinterpret_cast<const QRgb*>(got.constScanLine(y));
         for (int x = 0; x < want.width(); ++x) {
             const QRgb w = want.pixel(x, y);
-            if (qAlpha(g[x]) != 255 || std::abs(qRed(g[x]) - qRed(w)) > tolerance
-                || std::abs(qGreen(g[x]) - qGreen(w)) > tolerance
-                || std::abs(qBlue(g[x]) - qBlue(w)) > tolerance)
+            if (qAlpha(g[x]) != 255 || std::abs(qRed(g[x]) - qRed(w)) > tolerance ||
+                std::abs(qGreen(g[x]) - qGreen(w)) > tolerance || std::abs(qBlue(g[x]) - qBlue(w)) > tolerance)
                 return QStringLiteral("pixel (%1,%2) is %3, want %4")
-                    .arg(x).arg(y).arg(g[x], 8, 16, QLatin1Char('0')).arg(w, 8, 16, QLatin1Char('0'));
+                    .arg(x)
+                    .arg(y)
+                    .arg(g[x], 8, 16, QLatin1Char('0'))
+                    .arg(w, 8, 16, QLatin1Char('0'));
         }
     }
     return QString();
@@ -476,11 +459,9 @@ void TestPictures::decodesBitmaps_data()
     QTest::addColumn<QImage>("expected");
     QTest::addColumn<int>("tolerance");
 
-    const auto indexed = [](int bitCount, int width, int height, int colours, bool topDown,
-                            int headerSize) {
-        const Grid g = MakeGrid(width, height, [=](int x, int y) {
-            return quint32((x * 3 + y * 5 + x * y) % colours);
-        });
+    const auto indexed = [](int bitCount, int width, int height, int colours, bool topDown, int headerSize) {
+        const Grid g =
+            MakeGrid(width, height, [=](int x, int y) { return quint32((x * 3 + y * 5 + x * y) % colours); });
         const QVector<QRgb> palette = MakePalette(colours);
         Bmp b;
         b.headerSize = headerSize;
@@ -529,8 +510,8 @@ void TestPictures::decodesBitmaps_data()
         return std::make_pair(b, g);
     };
     const auto rgb = [](int x, int y) {
-        return quint32((x * 41 + 7) % 256) << 16 | quint32((y * 67 + x * 3) % 256) << 8
-            | quint32((x * y * 13 + 200) % 256);
+        return quint32((x * 41 + 7) % 256) << 16 | quint32((y * 67 + x * 3) % 256) << 8 |
+               quint32((x * y * 13 + 200) % 256);
     };
     const auto opaque = [](quint32 v) { return QRgb(0xff000000u | v); };
 
@@ -553,8 +534,8 @@ void TestPictures::decodesBitmaps_data()
     }
     {
         auto [b, g] = direct(16, 5, 3, false, [](int x, int y) {
-            return quint32((x * 7 + y) % 32) << 10 | quint32((x + y * 9) % 32) << 5 | quint32((x * y + 31) % 32)
-                | quint32(x % 2) << 15;  // the unused top bit
+            return quint32((x * 7 + y) % 32) << 10 | quint32((x + y * 9) % 32) << 5 | quint32((x * y + 31) % 32) |
+                   quint32(x % 2) << 15;  // the unused top bit
         });
         add("16 bits 5-5-5", {b, ExpectedFields(g, 0x7c00, 0x03e0, 0x001f)});
     }
@@ -628,16 +609,13 @@ void TestPictures::decodesBitmaps_data()
     const QVector<QRgb> p16 = MakePalette(16);
     const QVector<QRgb> p256 = MakePalette(256);
     QTest::newRow("RLE8 runs, absolute, delta, early end")
-        << BmpWithRle(8, 1, 6, 3, Bytes({3, 1, 0, 3, 2, 3, 2, 0, 0, 0,
-                                         2, 0, 0, 2, 2, 0, 2, 3, 0, 0,
-                                         0, 4, 3, 2, 1, 0, 0, 1}))
+        << BmpWithRle(8, 1, 6, 3,
+                      Bytes({3, 1, 0, 3, 2, 3, 2, 0, 0, 0, 2, 0, 0, 2, 2, 0, 2, 3, 0, 0, 0, 4, 3, 2, 1, 0, 0, 1}))
         << ExpectedRle(GridFromText({"3210..", "00..33", "111232"}), p256) << 0;
-    QTest::newRow("RLE8 delta across rows")
-        << BmpWithRle(8, 1, 4, 4, Bytes({4, 2, 0, 0, 0, 2, 1, 2, 2, 1, 0, 1}))
-        << ExpectedRle(GridFromText({".11.", "....", "....", "2222"}), p256) << 0;
+    QTest::newRow("RLE8 delta across rows") << BmpWithRle(8, 1, 4, 4, Bytes({4, 2, 0, 0, 0, 2, 1, 2, 2, 1, 0, 1}))
+                                            << ExpectedRle(GridFromText({".11.", "....", "....", "2222"}), p256) << 0;
     QTest::newRow("RLE8 end of bitmap at once")
-        << BmpWithRle(8, 1, 3, 2, Bytes({0, 1}))
-        << ExpectedRle(GridFromText({"...", "..."}), p256) << 0;
+        << BmpWithRle(8, 1, 3, 2, Bytes({0, 1})) << ExpectedRle(GridFromText({"...", "..."}), p256) << 0;
     {  // A stream may describe up to 128 pixels a byte.
         QImage black(16, 16, QImage::Format_RGB32);
         black.fill(qRgb(0, 0, 0));
@@ -646,9 +624,8 @@ void TestPictures::decodesBitmaps_data()
     // A run past the end of its row is cut there, and decoding goes on.
     QTest::newRow("RLE8 run past the row")
         << BmpWithRle(8, 1, 4, 2, Bytes({5, 1, 0, 1})) << ExpectedRle(GridFromText({"....", "1111"}), p256) << 0;
-    QTest::newRow("RLE8 absolute past the row")
-        << BmpWithRle(8, 1, 4, 2, Bytes({1, 1, 0, 4, 1, 2, 3, 4, 0, 1}))
-        << ExpectedRle(GridFromText({"....", "1123"}), p256) << 0;
+    QTest::newRow("RLE8 absolute past the row") << BmpWithRle(8, 1, 4, 2, Bytes({1, 1, 0, 4, 1, 2, 3, 4, 0, 1}))
+                                                << ExpectedRle(GridFromText({"....", "1123"}), p256) << 0;
     QTest::newRow("RLE8 runs on after the row's end, then the next row")
         << BmpWithRle(8, 1, 4, 2, Bytes({6, 1, 2, 3, 0, 0, 0, 5, 4, 5, 6, 7, 8, 0, 0, 0}))
         << ExpectedRle(GridFromText({"4567", "1111"}), p256) << 0;
@@ -663,8 +640,7 @@ void TestPictures::decodesBitmaps_data()
             << BmpWithRle(8, 1, 5, 4, EncodeRlePastRows(g, 0)) << ExpectedIndexed(g, p256) << 0;
     }
     QTest::newRow("RLE4 runs alternate nibbles, absolute runs padded")
-        << BmpWithRle(4, 2, 9, 2, Bytes({5, 0x12, 4, 0x33, 0, 0,
-                                         0, 3, 0x45, 0x60, 0, 6, 0x78, 0x9a, 0xbc, 0, 0, 1}))
+        << BmpWithRle(4, 2, 9, 2, Bytes({5, 0x12, 4, 0x33, 0, 0, 0, 3, 0x45, 0x60, 0, 6, 0x78, 0x9a, 0xbc, 0, 0, 1}))
         << ExpectedRle(GridFromText({"456789abc", "121213333"}), p16) << 0;
     {
         const Grid g = MakeGrid(37, 5, [](int x, int y) {
@@ -720,10 +696,10 @@ void TestPictures::decodesBitmaps()
 
 void TestPictures::refusesBadFiles_data()
 {
-    QTest::addColumn<QString>("name");      // file name in the test folder
+    QTest::addColumn<QString>("name");  // file name in the test folder
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<int>("setup");         // how the file is laid down
-    QTest::addColumn<QString>("message");   // %1 stands for the path
+    QTest::addColumn<int>("setup");        // how the file is laid down
+    QTest::addColumn<QString>("message");  // %1 stands for the path
 
     const QByteArray good = GoodBmp24();
     const QByteArray g = good;
@@ -813,7 +789,8 @@ void TestPictures::refusesBadFiles_data()
         bmp("32-bit mask in two pieces", b.Bytes(), kInvalid);
     }
     bmp("RLE8 run after the last row", BmpWithRle(8, 1, 2, 1, Bytes({2, 1, 0, 0, 1, 1, 0, 1})), kInvalid);
-    bmp("RLE8 absolute run after the last row", BmpWithRle(8, 1, 2, 1, Bytes({3, 1, 0, 0, 0, 3, 1, 2, 3, 0})), kInvalid);
+    bmp("RLE8 absolute run after the last row", BmpWithRle(8, 1, 2, 1, Bytes({3, 1, 0, 0, 0, 3, 1, 2, 3, 0})),
+        kInvalid);
     bmp("RLE8 delta past the right edge", BmpWithRle(8, 1, 4, 2, Bytes({2, 1, 0, 2, 3, 0, 0, 1})), kInvalid);
     bmp("RLE8 delta past the top", BmpWithRle(8, 1, 4, 2, Bytes({0, 2, 0, 2, 0, 1})), kInvalid);
     bmp("RLE8 end of line past the top", BmpWithRle(8, 1, 4, 1, Bytes({0, 0, 0, 0, 0, 1})), kInvalid);
@@ -865,7 +842,8 @@ void TestPictures::refusesBadFiles_data()
     meta("emf without signature", "bad.emf", Set32(emf, 40, 0x20202020), kMetaInvalid);
     meta("emf header larger than the file", "bad.emf", Set32(emf, 4, emf.size() + 4), kMetaInvalid);
     meta("emf header too small", "bad.emf", Set32(emf, 4, 40), kMetaInvalid);
-    meta("emf too large to draw", "bad.emf", Emf(Edges(0, 0, -1, -1), Edges(0, 0, 2000000000, 2000000000)), kMetaInvalid);
+    meta("emf too large to draw", "bad.emf", Emf(Edges(0, 0, -1, -1), Edges(0, 0, 2000000000, 2000000000)),
+         kMetaInvalid);
     meta("wmf read as emf", "bad.emf", wmf + QByteArray(60, '\0'), kMetaInvalid);
 
     // Names, and files that cannot be opened.
@@ -879,8 +857,7 @@ void TestPictures::refusesBadFiles_data()
                                         << QStringLiteral("Unknown picture file extension (.)");
     QTest::newRow("dot only in the folder") << QStringLiteral("folder.bmp/picture") << good << int(Write)
                                             << QStringLiteral("Unknown picture file extension (.)");
-    QTest::newRow("unknown extension, missing file") << QStringLiteral("nothing.gif") << QByteArray()
-                                                     << int(Missing)
+    QTest::newRow("unknown extension, missing file") << QStringLiteral("nothing.gif") << QByteArray() << int(Missing)
                                                      << QStringLiteral("Unknown picture file extension (.gif)");
     QTest::newRow("missing file") << QStringLiteral("nothing.bmp") << QByteArray() << int(Missing)
                                   << QStringLiteral("Cannot open file %1");
@@ -888,8 +865,7 @@ void TestPictures::refusesBadFiles_data()
                                                   << int(Missing) << QStringLiteral("Cannot open file %1");
     QTest::newRow("a folder") << QStringLiteral("folder.emf") << QByteArray() << int(Folder)
                               << QStringLiteral("Cannot open file %1");
-    QTest::newRow("larger than any picture") << QStringLiteral("huge.bmp") << QByteArray() << int(Huge)
-                                             << kInvalid;
+    QTest::newRow("larger than any picture") << QStringLiteral("huge.bmp") << QByteArray() << int(Huge) << kInvalid;
 }
 
 void TestPictures::refusesBadFiles()
@@ -946,9 +922,8 @@ void TestPictures::readsRowsThatRunOverAsQtDoes_data()
 
     // Widths one, two and three pixels short of four, and the picture writers' typical one.
     for (int width : {5, 6, 7, 250}) {
-        const Grid g = MakeGrid(width, 9, [](int x, int y) {
-            return quint32(x % 11 < 6 ? (x * 5 + y * 7) % 200 : (y * 3) % 200);
-        });
+        const Grid g = MakeGrid(
+            width, 9, [](int x, int y) { return quint32(x % 11 < 6 ? (x * 5 + y * 7) % 200 : (y * 3) % 200); });
         Bmp b;
         b.width = width;
         b.height = 9;
@@ -979,10 +954,10 @@ void TestPictures::readsRowsThatRunOverAsQtDoes()
 void TestPictures::readsOnlyWhatTheHeadersCallFor_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QByteArray>("head");   // the file's first bytes
-    QTest::addColumn<qint64>("size");       // the whole file's, the rest never written
-    QTest::addColumn<bool>("checkSize");    // whether more than a megapixel is too many
-    QTest::addColumn<QString>("message");   // the failure, or "ok W H"
+    QTest::addColumn<QByteArray>("head");  // the file's first bytes
+    QTest::addColumn<qint64>("size");      // the whole file's, the rest never written
+    QTest::addColumn<bool>("checkSize");   // whether more than a megapixel is too many
+    QTest::addColumn<QString>("message");  // the failure, or "ok W H"
 
     constexpr qint64 kGiB = 1LL << 30;
     const auto header24 = [](int width, int height) {
@@ -995,13 +970,14 @@ void TestPictures::readsOnlyWhatTheHeadersCallFor_data()
     const qint64 pixels16000 = qint64((16000 * 3 + 3) / 4 * 4) * 16000;
 
     QTest::newRow("1 GiB of zeros") << "zeros.bmp" << QByteArray() << kGiB << true << kInvalid;
-    QTest::newRow("16000 x 16000, too many pieces") << "big.bmp" << header24(16000, 16000) << 54 + pixels16000
-                                                    << true << "too many pieces";
-    QTest::newRow("16000 x 16000 cut short") << "short.bmp" << header24(16000, 16000) << 54 + pixels16000 / 2
-                                             << false << kReadError;
+    QTest::newRow("16000 x 16000, too many pieces")
+        << "big.bmp" << header24(16000, 16000) << 54 + pixels16000 << true << "too many pieces";
+    QTest::newRow("16000 x 16000 cut short")
+        << "short.bmp" << header24(16000, 16000) << 54 + pixels16000 / 2 << false << kReadError;
     QTest::newRow("small bitmap before 1 GiB") << "tail.bmp" << GoodBmp24() << kGiB << true << "ok 3 2";
     QTest::newRow("RLE8 that ends before 1 GiB")
-        << "tail.bmp" << BmpWithRle(8, 1, 37, 5, EncodeRle(MakeGrid(37, 5, [](int x, int) { return quint32(x % 3); }), false, true))
+        << "tail.bmp"
+        << BmpWithRle(8, 1, 37, 5, EncodeRle(MakeGrid(37, 5, [](int x, int) { return quint32(x % 3); }), false, true))
         << kGiB << true << "ok 37 5";
     QTest::newRow("icon of 1 GiB") << "big.ico" << Set32(MakeIcon({{16, 16}}), 6 + 8, kGiB - 22) << kGiB << true
                                    << "ok 16 16";
@@ -1017,8 +993,7 @@ void TestPictures::readsOnlyWhatTheHeadersCallFor()
     QFETCH(bool, checkSize);
     QFETCH(QString, message);
 
-    if (BytesReadSoFar() < 0)
-        QSKIP("the system does not count the bytes a process reads");
+    if (BytesReadSoFar() < 0) QSKIP("the system does not count the bytes a process reads");
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(name);
@@ -1027,8 +1002,7 @@ void TestPictures::readsOnlyWhatTheHeadersCallFor()
     pictures::SizeCheck fits;
     if (checkSize) {
         fits = [](int width, int height) {
-            if (qint64(width) * height > 1024 * 1024)
-                throw PictureError("too many pieces");
+            if (qint64(width) * height > 1024 * 1024) throw PictureError("too many pieces");
         };
     }
     const qint64 before = BytesReadSoFar();
@@ -1055,24 +1029,23 @@ void TestPictures::measuresIconsAndMetafiles_data()
     QTest::newRow("icon 0 means 256") << "a.ico" << MakeIcon({{0, 0}, {16, 16}}) << PictureKind::Icon << 256 << 256;
 
     // Placeable: 1440 units an inch, so 1440 units are 96 pixels.
-    QTest::newRow("placeable wmf") << "a.wmf" << PlaceableWmf(0, 0, 2880, 1440, 1440)
-                                   << PictureKind::Metafile << 192 << 96;
-    QTest::newRow("placeable wmf, offset and flipped box") << "a.WMF" << PlaceableWmf(100, 1000, 1060, 40, 960)
-                                                           << PictureKind::Metafile << 96 << 96;
-    QTest::newRow("placeable wmf rounds") << "a.wmf" << PlaceableWmf(-10, -10, 90, 40, 1000)
-                                          << PictureKind::Metafile << qRound(100 * 96 / 1000.0)
-                                          << qRound(50 * 96 / 1000.0);
+    QTest::newRow("placeable wmf") << "a.wmf" << PlaceableWmf(0, 0, 2880, 1440, 1440) << PictureKind::Metafile << 192
+                                   << 96;
+    QTest::newRow("placeable wmf, offset and flipped box")
+        << "a.WMF" << PlaceableWmf(100, 1000, 1060, 40, 960) << PictureKind::Metafile << 96 << 96;
+    QTest::newRow("placeable wmf rounds") << "a.wmf" << PlaceableWmf(-10, -10, 90, 40, 1000) << PictureKind::Metafile
+                                          << qRound(100 * 96 / 1000.0) << qRound(50 * 96 / 1000.0);
     QTest::newRow("plain wmf has no size") << "a.wmf" << MetaHeader(2) << PictureKind::Metafile << 0 << 0;
     // 2540 hundredths of a millimetre are an inch.
-    QTest::newRow("emf frame") << "a.emf" << Emf(Edges(0, 0, 9, 9), Edges(0, 0, 5080, 2540))
-                               << PictureKind::Metafile << 192 << 96;
+    QTest::newRow("emf frame") << "a.emf" << Emf(Edges(0, 0, 9, 9), Edges(0, 0, 5080, 2540)) << PictureKind::Metafile
+                               << 192 << 96;
     QTest::newRow("emf frame rounds") << "a.Emf" << Emf(Edges(0, 0, 9, 9), Edges(-100, 200, 900, 700))
                                       << PictureKind::Metafile << qRound(1000 * 96 / 2540.0)
                                       << qRound(500 * 96 / 2540.0);
-    QTest::newRow("emf without frame uses bounds") << "a.emf" << Emf(Edges(10, 20, 109, 69), Edges(0, 0, 0, 0))
-                                                   << PictureKind::Metafile << 100 << 50;
-    QTest::newRow("empty emf") << "a.emf" << Emf(Edges(0, 0, -1, -1), Edges(0, 0, -1, -1))
-                               << PictureKind::Metafile << 0 << 0;
+    QTest::newRow("emf without frame uses bounds")
+        << "a.emf" << Emf(Edges(10, 20, 109, 69), Edges(0, 0, 0, 0)) << PictureKind::Metafile << 100 << 50;
+    QTest::newRow("empty emf") << "a.emf" << Emf(Edges(0, 0, -1, -1), Edges(0, 0, -1, -1)) << PictureKind::Metafile << 0
+                               << 0;
 }
 
 void TestPictures::measuresIconsAndMetafiles()
@@ -1100,8 +1073,8 @@ void TestPictures::measuresIconsAndMetafiles()
 
 void TestPictures::probeReports_data()
 {
-    QTest::addColumn<QStringList>("args");    // %good, %bad, %icon, %missing stand for files
-    QTest::addColumn<QString>("output");      // what it prints on stdout
+    QTest::addColumn<QStringList>("args");  // %good, %bad, %icon, %missing stand for files
+    QTest::addColumn<QString>("output");    // what it prints on stdout
     QTest::addColumn<int>("exitCode");
 
     QTest::newRow("bitmap") << QStringList{"%good"} << "ok bitmap 3 2\n" << 0;
@@ -1129,20 +1102,17 @@ void TestPictures::probeReports()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QMap<QString, QString> files = {
-        {"%good", dir.filePath("good.bmp")}, {"%bad", dir.filePath("bad.bmp")},
-        {"%icon", dir.filePath("i.ico")},    {"%emf", dir.filePath("e.emf")},
-        {"%missing", dir.filePath("missing.bmp")}, {"%out", dir.filePath("out.png")},
-        {"%wide", dir.filePath("wide.bmp")}};
+    const QMap<QString, QString> files = {{"%good", dir.filePath("good.bmp")},       {"%bad", dir.filePath("bad.bmp")},
+                                          {"%icon", dir.filePath("i.ico")},          {"%emf", dir.filePath("e.emf")},
+                                          {"%missing", dir.filePath("missing.bmp")}, {"%out", dir.filePath("out.png")},
+                                          {"%wide", dir.filePath("wide.bmp")}};
     QVERIFY(WriteFile(files["%good"], GoodBmp24()));
     QVERIFY(WriteFile(files["%wide"], GoodBmp24(31, 2)));
     QVERIFY(WriteFile(files["%bad"], Set16(GoodBmp24(), kPlanes, 3)));
     QVERIFY(WriteFile(files["%icon"], MakeIcon({{32, 16}})));
     QVERIFY(WriteFile(files["%emf"], Emf(Edges(0, 0, 9, 9), Edges(0, 0, 2540, 1270))));
-    for (QString& a : args)
-        a = files.value(a, a);
-    for (auto it = files.begin(); it != files.end(); ++it)
-        output.replace(it.key(), it.value());
+    for (QString& a : args) a = files.value(a, a);
+    for (auto it = files.begin(); it != files.end(); ++it) output.replace(it.key(), it.value());
 
     QProcess probe;
     probe.start(QStringLiteral(PICTURE_PROBE_PATH), args);
@@ -1150,8 +1120,7 @@ void TestPictures::probeReports()
     QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
     QCOMPARE(QString::fromUtf8(probe.readAllStandardOutput()), output);
     QCOMPARE(probe.exitCode(), exitCode);
-    if (exitCode == 2)
-        QVERIFY(probe.readAllStandardError().startsWith("usage: picture-probe"));
+    if (exitCode == 2) QVERIFY(probe.readAllStandardError().startsWith("usage: picture-probe"));
 }
 
 void TestPictures::probeWritesPng()
@@ -1178,8 +1147,8 @@ void TestPictures::probeWritesPng()
 
     QImage written(out, "png");
     QVERIFY(!written.isNull());
-    const QString mismatch = ComparePixels(written.convertToFormat(QImage::Format_RGB32),
-                                           ExpectedIndexed(g, palette), 0);
+    const QString mismatch =
+        ComparePixels(written.convertToFormat(QImage::Format_RGB32), ExpectedIndexed(g, palette), 0);
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 

@@ -65,10 +65,7 @@ public:
 
 QImage Copy(const QImage& image) { return image.copy(); }
 
-void EmptyCorner()
-{
-    TileGrid[RowCount][ColCount]->SetPicture(Form1->Blank_Image->Picture());
-}
+void EmptyCorner() { TileGrid[RowCount][ColCount]->SetPicture(Form1->Blank_Image->Picture()); }
 
 // The corner tile shows its own piece: the picture is whole.
 bool PictureIsWhole()
@@ -362,7 +359,8 @@ private slots:
         ClickTile(1, 1);
         QVERIFY(answer.Ran());
         QCOMPARE(answer.Title(), QStringLiteral("Confirm"));
-        QCOMPARE(answer.Text(), QStringLiteral("축하합니다.\n다 푸셨군요.\n계속하시겠습니까..??\nNo를 선택하시면 종료합니다"));
+        QCOMPARE(answer.Text(),
+                 QStringLiteral("축하합니다.\n다 푸셨군요.\n계속하시겠습니까..??\nNo를 선택하시면 종료합니다"));
         QCOMPARE(CompletionMessage.count(QLatin1Char('\r')), 3);
         QVERIFY(!CompletionMessage.contains(QLatin1Char('\n')));
         QCOMPARE(buttons, QStringList({QStringLiteral("&Yes"), QStringLiteral("&No")}));
@@ -492,8 +490,8 @@ private slots:
         EmptyCorner();
         ClickTile(4, 3);
         QTimer::singleShot(30, [] { CtrlKey('z'); });
-        ModalAnswer anyDialog([](QWidget* modal) { return QMetaObject::invokeMethod(modal, "close", Qt::QueuedConnection); },
-                              1000);
+        ModalAnswer anyDialog(
+            [](QWidget* modal) { return QMetaObject::invokeMethod(modal, "close", Qt::QueuedConnection); }, 1000);
         ClickTile(4, 4);
         QVERIFY(tk::Application->Terminated());
         QVERIFY(!anyDialog.Ran());
@@ -512,11 +510,21 @@ private slots:
         QObject::connect(&storm, &QTimer::timeout, [&] {
             const int beeps = tk::BeepCount();
             switch (round++ % 5) {
-            case 0: ClickTile(1 + round % 4, 1 + (round / 4) % 4); break;
-            case 1: CtrlKey('r'); break;
-            case 2: CtrlKey('s'); break;
-            case 3: CtrlKey('d'); break;
-            case 4: Form1->Button1->click(); break;
+            case 0:
+                ClickTile(1 + round % 4, 1 + (round / 4) % 4);
+                break;
+            case 1:
+                CtrlKey('r');
+                break;
+            case 2:
+                CtrlKey('s');
+                break;
+            case 3:
+                CtrlKey('d');
+                break;
+            case 4:
+                Form1->Button1->click();
+                break;
             }
             refused += tk::BeepCount() - beeps;
         });

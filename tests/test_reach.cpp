@@ -69,7 +69,8 @@ private:
 
     void Change(int width, int height)
     {
-        const QString file = WriteBitmap(dir_.filePath(QStringLiteral("%1x%2.bmp").arg(width).arg(height)), width, height);
+        const QString file =
+            WriteBitmap(dir_.filePath(QStringLiteral("%1x%2.bmp").arg(width).arg(height)), width, height);
         ModalAnswer choose(ChooseFile(file));
         Form1->Change_Image->Click();
         QVERIFY(choose.Ran());

@@ -1,8 +1,8 @@
 // The game on a real X server: where the window lands and what the screen shows,
 // a slide caught half-way included, and that the window has the keyboard after a dialog.
 #include "dialogs.h"
-#include "game_fixture.h"
 #include "exceptions.h"
+#include "game_fixture.h"
 #include "sysutils.h"
 
 #include <QGuiApplication>
@@ -141,9 +141,10 @@ private slots:
             QCOMPARE(shows[k].first, k);
             for (int j = 0; j < tiles.size(); ++j) {
                 const bool painted = shows[k].second[j] > 0;
-                QVERIFY2(painted == (j < k), qPrintable(QStringLiteral("paints at the show of tile %1: %2")
-                                                            .arg(k + 1)
-                                                            .arg(Counts(shows[k].second))));
+                QVERIFY2(
+                    painted == (j < k),
+                    qPrintable(
+                        QStringLiteral("paints at the show of tile %1: %2").arg(k + 1).arg(Counts(shows[k].second))));
             }
         }
         // The last tile too is painted before the build ends.
@@ -219,12 +220,11 @@ private slots:
         QCOMPARE(int(RowCount), 30);
         QCOMPARE(Form1->Height(), 1540);
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-        QTRY_VERIFY2(area.contains(Form1->frameGeometry()),
-                     qPrintable(QStringLiteral("window %1, %2 %3 x %4")
-                                    .arg(Form1->frameGeometry().x())
-                                    .arg(Form1->frameGeometry().y())
-                                    .arg(Form1->frameGeometry().width())
-                                    .arg(Form1->frameGeometry().height())));
+        QTRY_VERIFY2(area.contains(Form1->frameGeometry()), qPrintable(QStringLiteral("window %1, %2 %3 x %4")
+                                                                           .arg(Form1->frameGeometry().x())
+                                                                           .arg(Form1->frameGeometry().y())
+                                                                           .arg(Form1->frameGeometry().width())
+                                                                           .arg(Form1->frameGeometry().height())));
         QCOMPARE(Form1->frameGeometry().height(), qMin(1540, area.height()));
         // Scrolled down, the screen shows the bottom row's pieces.
         QVERIFY(Form1->VerticalScrollBarShown());

@@ -1,8 +1,8 @@
 // The game as it opens: the window, the cut board, stray clicks, the restart and closing.
 #include "application.h"
+#include "fonts.h"
 #include "game_fixture.h"
 #include "picture_reader.h"
-#include "fonts.h"
 #include "sysutils.h"
 #include "view_ing_layout.h"
 #include "view_unit.h"
@@ -49,9 +49,12 @@ private slots:
             const char* caption;
             const char* key;
         };
-        const Item items[] = {{Form1->New_Game, "게임시작", "Ctrl+S"},  {Form1->Re_Game, "재시작", "Ctrl+R"},
-                              {Form1->GameOver, "종료", "Ctrl+Z"},      {Form1->N2, "원본이미지보기", "Ctrl+V"},
-                              {Form1->Change_Image, "이미지 변경", "Ctrl+C"}, {Form1->Cell, "분할", "Ctrl+D"}};
+        const Item items[] = {{Form1->New_Game, "게임시작", "Ctrl+S"},
+                              {Form1->Re_Game, "재시작", "Ctrl+R"},
+                              {Form1->GameOver, "종료", "Ctrl+Z"},
+                              {Form1->N2, "원본이미지보기", "Ctrl+V"},
+                              {Form1->Change_Image, "이미지 변경", "Ctrl+C"},
+                              {Form1->Cell, "분할", "Ctrl+D"}};
         for (const Item& i : items) {
             QCOMPARE(i.item->Caption(), QString::fromUtf8(i.caption));
             QCOMPARE(i.item->ShortCut(), QKeySequence(QString::fromLatin1(i.key)));

@@ -2,9 +2,9 @@
 // and stacking, automatic scroll bars, the default error report and the dialogs.
 #include "application.h"
 #include "controls.h"
+#include "conversion.h"
 #include "dialogs.h"
 #include "form.h"
-#include "conversion.h"
 #include "sysutils.h"
 
 #include <QAbstractButton>
@@ -16,8 +16,8 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QtTest>
-#include <limits>
 #include <functional>
+#include <limits>
 
 using namespace tk;
 
@@ -385,8 +385,10 @@ private slots:
                                                   << "'<u>3</u>0' is not a valid integer value.";
         QTest::newRow("report: bold file name") << false << "Cannot open file <b>q</b>.bmp"
                                                 << "Cannot open file <b>q</b>.bmp.";
-        QTest::newRow("report: an entity") << false << "<p>a &amp; b</p>" << "<p>a &amp; b</p>.";
-        QTest::newRow("question: bold") << true << "<b>Again?</b>" << "<b>Again?</b>";
+        QTest::newRow("report: an entity") << false << "<p>a &amp; b</p>"
+                                           << "<p>a &amp; b</p>.";
+        QTest::newRow("question: bold") << true << "<b>Again?</b>"
+                                        << "<b>Again?</b>";
     }
     void dialogsShowTheirTextAsItIs()
     {

@@ -48,12 +48,12 @@ const QColor kHighlight(246, 210, 104);
 const QColor kShadow(168, 118, 22);
 const QColor kShadowOuter(112, 74, 8);
 const QColor kInk(58, 30, 4);
-const QColor kInkGlow(246, 206, 96); // one-pixel lift under the digits
+const QColor kInkGlow(246, 206, 96);  // one-pixel lift under the digits
 
 constexpr int kTileSize = 50;
 constexpr int kBevel = 4;
 
-const char *const kFontFamily = "DejaVu Sans";
+const char* const kFontFamily = "DejaVu Sans";
 
 QFont numberFont(qreal pixelSize)
 {
@@ -66,7 +66,7 @@ QFont numberFont(qreal pixelSize)
 }
 
 // The outline of `text` in `font`, moved so that its ink is centred on `centre`.
-QPainterPath centredText(const QString &text, const QFont &font, QPointF centre)
+QPainterPath centredText(const QString& text, const QFont& font, QPointF centre)
 {
     QPainterPath path;
     path.addText(0, 0, font, text);
@@ -85,13 +85,11 @@ QColor bevelColour(int x, int y, int size, int bevel)
     const int bottom = size - 1 - y;
     const int right = size - 1 - x;
     const int nearest = std::min(std::min(top, left), std::min(bottom, right));
-    if (nearest >= bevel)
-        return kFace;
+    if (nearest >= bevel) return kFace;
     // Which edge the pixel belongs to: the light ones win along the top-left
     // diagonal, the mitres at the other two corners follow the anti-diagonal.
     const bool light = (top == nearest && top < right) || (left == nearest && left < bottom);
-    if (light)
-        return nearest == 0 ? kHighlightOuter : kHighlight;
+    if (light) return nearest == 0 ? kHighlightOuter : kHighlight;
     return nearest == 0 ? kShadowOuter : kShadow;
 }
 
@@ -105,9 +103,8 @@ QImage tileGrid(int columns, int scale = 1)
     QImage image(side, side, QImage::Format_RGB32);
 
     for (int y = 0; y < side; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < side; ++x)
-            line[x] = bevelColour(x % tile, y % tile, tile, kBevel * scale).rgb();
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < side; ++x) line[x] = bevelColour(x % tile, y % tile, tile, kBevel * scale).rgb();
     }
 
     QPainter painter(&image);
@@ -129,11 +126,10 @@ QImage tileGrid(int columns, int scale = 1)
     return image;
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes)
+bool writeFile(const QString& path, const QByteArray& bytes)
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-        std::fprintf(stderr, "make-builtin-pictures: cannot create the folder for %s\n",
-                     qPrintable(path));
+        std::fprintf(stderr, "make-builtin-pictures: cannot create the folder for %s\n", qPrintable(path));
         return false;
     }
     QFile file(path);
@@ -147,14 +143,13 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return true;
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     // Only an offscreen surface is needed, but QPainter text wants a
     // QGuiApplication for its font database.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
 
     const QStringList args = QGuiApplication::arguments();
@@ -175,7 +170,8 @@ int main(int argc, char **argv)
     bool ok = true;
     ok = writeFile(out.filePath(QStringLiteral("pictures/board.bmp")), devsupport::EncodeBmp24(tileGrid(4))) && ok;
     ok = writeFile(out.filePath(QStringLiteral("pictures/view.bmp")), devsupport::EncodeBmp24(tileGrid(3))) && ok;
-    ok = writeFile(out.filePath(QStringLiteral("pictures/board@2x.bmp")), devsupport::EncodeBmp24(tileGrid(4, 2))) && ok;
+    ok =
+        writeFile(out.filePath(QStringLiteral("pictures/board@2x.bmp")), devsupport::EncodeBmp24(tileGrid(4, 2))) && ok;
     ok = writeFile(out.filePath(QStringLiteral("pictures/view@2x.bmp")), devsupport::EncodeBmp24(tileGrid(3, 2))) && ok;
     return ok ? 0 : 1;
 }

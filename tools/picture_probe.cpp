@@ -31,9 +31,12 @@ void PrintLine(FILE* stream, const QString& line)
 const char* KindName(pictures::PictureKind kind)
 {
     switch (kind) {
-    case pictures::PictureKind::Bitmap: return "bitmap";
-    case pictures::PictureKind::Icon: return "icon";
-    case pictures::PictureKind::Metafile: return "metafile";
+    case pictures::PictureKind::Bitmap:
+        return "bitmap";
+    case pictures::PictureKind::Icon:
+        return "icon";
+    case pictures::PictureKind::Metafile:
+        return "metafile";
     }
     return "?";
 }
@@ -52,25 +55,21 @@ int main(int argc, char** argv)
     int tileSize = 0;
     for (qsizetype i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--png")) {
-            if (wantPng || i + 1 >= args.size())
-                return Usage();
+            if (wantPng || i + 1 >= args.size()) return Usage();
             wantPng = true;
             png = args[++i];
         } else if (args[i] == QLatin1String("--tile-size")) {
             bool ok = false;
-            if (tileSize != 0 || i + 1 >= args.size())
-                return Usage();
+            if (tileSize != 0 || i + 1 >= args.size()) return Usage();
             tileSize = args[++i].toInt(&ok);
-            if (!ok || tileSize <= 0)
-                return Usage();
+            if (!ok || tileSize <= 0) return Usage();
         } else if (file.isEmpty() && !args[i].isEmpty() && !args[i].startsWith(QLatin1Char('-'))) {
             file = args[i];
         } else {
             return Usage();
         }
     }
-    if (file.isEmpty() || (wantPng && png.isEmpty()))
-        return Usage();
+    if (file.isEmpty() || (wantPng && png.isEmpty())) return Usage();
 
     pictures::SizeCheck fits;
     if (tileSize != 0) {
@@ -84,8 +83,7 @@ int main(int argc, char** argv)
         picture = pictures::LoadPictureFile(file, fits);
     } catch (const pictures::PictureError& error) {
         QString text = error.Message();
-        if (!text.endsWith(QLatin1Char('.')))
-            text += QLatin1Char('.');
+        if (!text.endsWith(QLatin1Char('.'))) text += QLatin1Char('.');
         PrintLine(stdout, text);
         return 1;
     }
@@ -98,8 +96,7 @@ int main(int argc, char** argv)
         }
         QImageWriter writer(png, "png");
         if (!writer.write(picture.image)) {
-            PrintLine(stderr, QStringLiteral("picture-probe: cannot write %1: %2")
-                                  .arg(png, writer.errorString()));
+            PrintLine(stderr, QStringLiteral("picture-probe: cannot write %1: %2").arg(png, writer.errorString()));
             return 1;
         }
     }

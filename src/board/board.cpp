@@ -14,10 +14,7 @@ bool InTable(int row, int column) { return board::Within(row, column, board::kTa
 
 int BlankValue() { return int(RowCount) * int(ColCount); }
 
-std::uint8_t HomeNumber(int row, int column)
-{
-    return static_cast<std::uint8_t>((row - 1) * int(ColCount) + column);
-}
+std::uint8_t HomeNumber(int row, int column) { return static_cast<std::uint8_t>((row - 1) * int(ColCount) + column); }
 
 std::uint8_t BoardAt(int row, int column) { return InTable(row, column) ? Board[row][column] : 0; }
 

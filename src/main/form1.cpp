@@ -16,11 +16,16 @@ std::uint8_t ArrowDirection(int key, Qt::KeyboardModifiers shift)
 {
     if (shift & ~Qt::KeyboardModifiers(Qt::KeypadModifier)) return board::DirNone;
     switch (key) {
-    case Qt::Key_Up: return board::DirUp;
-    case Qt::Key_Right: return board::DirRight;
-    case Qt::Key_Down: return board::DirDown;
-    case Qt::Key_Left: return board::DirLeft;
-    default: return board::DirNone;
+    case Qt::Key_Up:
+        return board::DirUp;
+    case Qt::Key_Right:
+        return board::DirRight;
+    case Qt::Key_Down:
+        return board::DirDown;
+    case Qt::Key_Left:
+        return board::DirLeft;
+    default:
+        return board::DirNone;
     }
 }
 

@@ -19,15 +19,17 @@ struct TFormDesign {
 };
 
 // Where a component is kept in the window object; the kind of the member says what to make.
-using TMember = std::variant<tk::TImage* TForm1::*, tk::TPanel* TForm1::*, tk::TLabel* TForm1::*, tk::TEdit* TForm1::*,
-                             tk::TButton* TForm1::*>;
+template <class Control>
+using TMemberOf = Control* TForm1::*;
+using TMember = std::variant<TMemberOf<tk::TImage>, TMemberOf<tk::TPanel>, TMemberOf<tk::TLabel>, TMemberOf<tk::TEdit>,
+                             TMemberOf<tk::TButton>>;
 
 struct TControlDesign {
     TMember member;
     tk::TPanel* TForm1::*parent;  // none: the window itself
     int left, top, width, height;
     bool visible;
-    const char* text;  // caption of a label or button, text of an edit box
+    const char* text;   // caption of a label or button, text of an edit box
     QColor panelColor;  // a panel's own colour; none: the classic face
     QColor fontColor;   // the text colour of a label or an edit box
     TFontKind font;
@@ -51,11 +53,11 @@ struct TMenuDesign {
 // How far the window reaches past the board panel (or, for the whole-picture view, past the
 // picture) after each command that sizes it. These are the figures the window was designed
 // with; they differ from command to command, and each command keeps its own.
-constexpr int kWidthOverPanel = 10;             // start-up, and the whole-picture view put away
-constexpr int kWidthOverPanelAfterChange = 18;  // a new picture
-constexpr int kWidthOverPicture = 10;           // the whole-picture view shown beside the board
-constexpr int kHeightOverPanel = 30;            // start-up and every build of the board
-constexpr int kHeightOverPanelAfterResize = 28; // a new tile size
+constexpr int kWidthOverPanel = 10;              // start-up, and the whole-picture view put away
+constexpr int kWidthOverPanelAfterChange = 18;   // a new picture
+constexpr int kWidthOverPicture = 10;            // the whole-picture view shown beside the board
+constexpr int kHeightOverPanel = 30;             // start-up and every build of the board
+constexpr int kHeightOverPanelAfterResize = 28;  // a new tile size
 
 extern const TFormDesign kForm1;
 extern const std::vector<TMenuDesign> kForm1Menu;

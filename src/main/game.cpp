@@ -166,8 +166,8 @@ TMyImg* ArrowTile(std::uint8_t direction)
 {
     int blankRow, blankColumn, row, column;
     if (!FindBlank(blankRow, blankColumn)) return nullptr;
-    if (!Neighbour(blankRow, blankColumn, board::Opposite(direction), row, column)
-        || !board::Within(row, column, GridRows(), GridColumns()))
+    if (!Neighbour(blankRow, blankColumn, board::Opposite(direction), row, column) ||
+        !board::Within(row, column, GridRows(), GridColumns()))
         return TileGrid[blankRow][blankColumn];
     return TileGrid[row][column];
 }

@@ -1,8 +1,8 @@
 // Another picture for the puzzle, and the whole picture shown beside the board.
+#include "exceptions.h"
 #include "form1_layout.h"
 #include "main.h"
 #include "picture_reader.h"
-#include "exceptions.h"
 
 #include <vector>
 

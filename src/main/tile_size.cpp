@@ -1,7 +1,7 @@
 // The tile size panel: the player picks 10 to 50 pixels and the board is cut anew.
+#include "conversion.h"
 #include "form1_layout.h"
 #include "main.h"
-#include "conversion.h"
 
 void TForm1::CellClick()
 {

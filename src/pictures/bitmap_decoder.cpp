@@ -15,10 +15,10 @@ namespace {
 using detail::Byte;
 using detail::ByteSource;
 using detail::Fail;
+using detail::I32;
 using detail::Span;
 using detail::U16;
 using detail::U32;
-using detail::I32;
 
 constexpr qint64 kFileHeaderSize = 14;
 constexpr quint32 kCoreHeaderSize = 12;
@@ -79,8 +79,7 @@ void SetUpChannel(Channel& channel, quint32 mask)
 
 bool OneRunOfBits(quint32 mask)
 {
-    if (mask == 0)
-        return false;
+    if (mask == 0) return false;
     const quint32 field = mask >> qCountTrailingZeroBits(mask);
     return (field & (field + 1)) == 0;
 }
@@ -104,8 +103,7 @@ void DecodeRow1(const Byte* s, QRgb* d, int width, const QRgb* palette)
         d[x + 6] = palette[(b >> 1) & 1];
         d[x + 7] = palette[b & 1];
     }
-    for (int k = 0; x < width; ++x, ++k)
-        d[x] = palette[(*s >> (7 - k)) & 1];
+    for (int k = 0; x < width; ++x, ++k) d[x] = palette[(*s >> (7 - k)) & 1];
 }
 
 void DecodeRow4(const Byte* s, QRgb* d, int width, const QRgb* palette)
@@ -115,27 +113,23 @@ void DecodeRow4(const Byte* s, QRgb* d, int width, const QRgb* palette)
         d[x] = palette[*s >> 4];
         d[x + 1] = palette[*s & 15];
     }
-    if (x < width)
-        d[x] = palette[*s >> 4];
+    if (x < width) d[x] = palette[*s >> 4];
 }
 
 void DecodeRow8(const Byte* s, QRgb* d, int width, const QRgb* palette)
 {
-    for (int x = 0; x < width; ++x)
-        d[x] = palette[s[x]];
+    for (int x = 0; x < width; ++x) d[x] = palette[s[x]];
 }
 
 void DecodeRow24(const Byte* s, QRgb* d, int width)
 {
-    for (int x = 0; x < width; ++x, s += 3)
-        d[x] = kOpaque | (QRgb(s[2]) << 16) | (QRgb(s[1]) << 8) | QRgb(s[0]);
+    for (int x = 0; x < width; ++x, s += 3) d[x] = kOpaque | (QRgb(s[2]) << 16) | (QRgb(s[1]) << 8) | QRgb(s[0]);
 }
 
 // The common 32-bit layout, blue green red and an unused byte, needs no field tables.
 void DecodeRow32Plain(const Byte* s, QRgb* d, int width)
 {
-    for (int x = 0; x < width; ++x, s += 4)
-        d[x] = kOpaque | (QRgb(s[2]) << 16) | (QRgb(s[1]) << 8) | QRgb(s[0]);
+    for (int x = 0; x < width; ++x, s += 4) d[x] = kOpaque | (QRgb(s[2]) << 16) | (QRgb(s[1]) << 8) | QRgb(s[0]);
 }
 
 template <int Bytes>
@@ -143,26 +137,25 @@ void DecodeRowFields(const Byte* s, QRgb* d, int width, const Channel* c)
 {
     for (int x = 0; x < width; ++x, s += Bytes) {
         const quint32 p = Bytes == 2 ? quint32(U16(s)) : U32(s);
-        d[x] = kOpaque | (QRgb(c[0].scale[(p & c[0].mask) >> c[0].shift]) << 16)
-            | (QRgb(c[1].scale[(p & c[1].mask) >> c[1].shift]) << 8)
-            | QRgb(c[2].scale[(p & c[2].mask) >> c[2].shift]);
+        d[x] = kOpaque | (QRgb(c[0].scale[(p & c[0].mask) >> c[0].shift]) << 16) |
+               (QRgb(c[1].scale[(p & c[1].mask) >> c[1].shift]) << 8) | QRgb(c[2].scale[(p & c[2].mask) >> c[2].shift]);
     }
 }
 
 // Rows are stored bottom-up unless the height was negative; they are read in the order
 // they are stored, the last one without its padding, which some writers leave out.
-void DecodeUncompressed(const Header& h, ByteSource& source, qint64 dataStart, qint64 stride,
-                        qint64 rowBytes, const QRgb* palette, QImage& image)
+void DecodeUncompressed(const Header& h, ByteSource& source, qint64 dataStart, qint64 stride, qint64 rowBytes,
+                        const QRgb* palette, QImage& image)
 {
     uchar* bits = image.bits();
     const qsizetype bytesPerLine = image.bytesPerLine();
 
     Channel channels[3];
-    const bool fields = h.bitCount == 16 || (h.bitCount == 32 && !(h.masks[0] == 0xff0000u
-        && h.masks[1] == 0xff00u && h.masks[2] == 0xffu));
+    const bool fields =
+        h.bitCount == 16 ||
+        (h.bitCount == 32 && !(h.masks[0] == 0xff0000u && h.masks[1] == 0xff00u && h.masks[2] == 0xffu));
     if (fields) {
-        for (int i = 0; i < 3; ++i)
-            SetUpChannel(channels[i], h.masks[i]);
+        for (int i = 0; i < 3; ++i) SetUpChannel(channels[i], h.masks[i]);
     }
 
     const qint64 dataEnd = stride * (h.height - 1) + rowBytes;
@@ -170,16 +163,25 @@ void DecodeUncompressed(const Header& h, ByteSource& source, qint64 dataStart, q
         const qint64 at = stride * stored;
         const qint64 want = stored == h.height - 1 ? rowBytes : stride;
         const Span span = source.Bytes(dataStart + at, want, dataEnd - at - want);
-        if (span.size < want)
-            Fail(kStreamReadError);
+        if (span.size < want) Fail(kStreamReadError);
         const Byte* s = span.data;
         QRgb* d = RowPointer(bits, bytesPerLine, h.topDown ? stored : h.height - 1 - stored);
         switch (h.bitCount) {
-        case 1: DecodeRow1(s, d, h.width, palette); break;
-        case 4: DecodeRow4(s, d, h.width, palette); break;
-        case 8: DecodeRow8(s, d, h.width, palette); break;
-        case 16: DecodeRowFields<2>(s, d, h.width, channels); break;
-        case 24: DecodeRow24(s, d, h.width); break;
+        case 1:
+            DecodeRow1(s, d, h.width, palette);
+            break;
+        case 4:
+            DecodeRow4(s, d, h.width, palette);
+            break;
+        case 8:
+            DecodeRow8(s, d, h.width, palette);
+            break;
+        case 16:
+            DecodeRowFields<2>(s, d, h.width, channels);
+            break;
+        case 24:
+            DecodeRow24(s, d, h.width);
+            break;
         default:
             if (fields)
                 DecodeRowFields<4>(s, d, h.width, channels);
@@ -197,8 +199,7 @@ void DecodeUncompressed(const Header& h, ByteSource& source, qint64 dataStart, q
 // pixels that pad a row to four bytes. A run after the last row, or a delta that would go
 // past the picture, makes it not valid; a stream that stops before all rows are done,
 // without an end of bitmap, was cut short.
-void DecodeRle(const Header& h, ByteSource& source, qint64 dataStart, const QRgb* palette,
-               QImage& image)
+void DecodeRle(const Header& h, ByteSource& source, qint64 dataStart, const QRgb* palette, QImage& image)
 {
     image.fill(kBlack);
     uchar* bits = image.bits();
@@ -223,8 +224,7 @@ void DecodeRle(const Header& h, ByteSource& source, qint64 dataStart, const QRgb
         if (end - s < 2) {
             // A few writers leave out the final end of bitmap; that is harmless once every
             // row is done.
-            if (y >= height || (y == height - 1 && x == width))
-                return;
+            if (y >= height || (y == height - 1 && x == width)) return;
             Fail(kStreamReadError);
         }
         const int count = s[0];
@@ -232,14 +232,12 @@ void DecodeRle(const Header& h, ByteSource& source, qint64 dataStart, const QRgb
         s += 2;
 
         if (count != 0) {
-            if (y >= height)
-                Fail(kBitmapNotValid);
+            if (y >= height) Fail(kBitmapNotValid);
             const int n = std::min(count, width - x);
             QRgb* d = RowPointer(bits, bytesPerLine, height - 1 - y) + x;
             if (four) {
                 const QRgb colours[2] = {palette[value >> 4], palette[value & 15]};
-                for (int i = 0; i < n; ++i)
-                    d[i] = colours[i & 1];
+                for (int i = 0; i < n; ++i) d[i] = colours[i & 1];
             } else {
                 std::fill(d, d + n, palette[value]);
             }
@@ -249,40 +247,33 @@ void DecodeRle(const Header& h, ByteSource& source, qint64 dataStart, const QRgb
 
         switch (value) {
         case 0:  // end of line
-            if (y >= height)
-                Fail(kBitmapNotValid);
+            if (y >= height) Fail(kBitmapNotValid);
             x = 0;
             ++y;
             break;
         case 1:  // end of bitmap
             return;
         case 2: {  // delta: move right and up without setting pixels
-            if (end - s < 2)
-                Fail(kStreamReadError);
+            if (end - s < 2) Fail(kStreamReadError);
             const int dx = s[0];
             const int dy = s[1];
             s += 2;
-            if (dx > width - x || dy >= height - y)
-                Fail(kBitmapNotValid);
+            if (dx > width - x || dy >= height - y) Fail(kBitmapNotValid);
             x += dx;
             y += dy;
             break;
         }
         default: {  // absolute run of `value` pixels, padded to a 16-bit boundary
-            if (y >= height)
-                Fail(kBitmapNotValid);
+            if (y >= height) Fail(kBitmapNotValid);
             const qint64 used = four ? (value + 1) / 2 : value;
             const qint64 padded = (used + 1) & ~qint64(1);
-            if (end - s < used)
-                Fail(kStreamReadError);
+            if (end - s < used) Fail(kStreamReadError);
             const int n = std::min(value, width - x);
             QRgb* d = RowPointer(bits, bytesPerLine, height - 1 - y) + x;
             if (four) {
-                for (int i = 0; i < n; ++i)
-                    d[i] = palette[(i & 1) ? (s[i >> 1] & 15) : (s[i >> 1] >> 4)];
+                for (int i = 0; i < n; ++i) d[i] = palette[(i & 1) ? (s[i >> 1] & 15) : (s[i >> 1] >> 4)];
             } else {
-                for (int i = 0; i < n; ++i)
-                    d[i] = palette[s[i]];
+                for (int i = 0; i < n; ++i) d[i] = palette[s[i]];
             }
             s += std::min<qint64>(padded, end - s);
             x += n;
@@ -305,26 +296,19 @@ namespace detail {
 QImage DecodeBitmap(ByteSource& source, const SizeCheck& checkSize)
 {
     const qint64 size = source.Size();
-    if (size == 0)
-        Fail(kBitmapNotValid);
-    if (size < kFileHeaderSize)
-        Fail(kStreamReadError);
+    if (size == 0) Fail(kBitmapNotValid);
+    if (size < kFileHeaderSize) Fail(kStreamReadError);
     // Every field up to the last palette entry lies in the first kHeadersMax bytes: the
     // checks below compare offsets with the file's size, and every read stays in here.
     const Span headers = source.Bytes(0, kHeadersMax);
-    if (headers.size < std::min(size, kHeadersMax))
-        Fail(kStreamReadError);
+    if (headers.size < std::min(size, kHeadersMax)) Fail(kStreamReadError);
     const Byte* p = headers.data;
-    if (p[0] != 'B' || p[1] != 'M')
-        Fail(kBitmapNotValid);
+    if (p[0] != 'B' || p[1] != 'M') Fail(kBitmapNotValid);
     const quint32 offBits = U32(p + 10);
-    if (size < kFileHeaderSize + 4)
-        Fail(kStreamReadError);
+    if (size < kFileHeaderSize + 4) Fail(kStreamReadError);
     const quint32 headerSize = U32(p + 14);
-    if (headerSize != kCoreHeaderSize && headerSize != kInfoHeaderSize)
-        Fail(kBitmapNotValid);
-    if (size < kFileHeaderSize + headerSize)
-        Fail(kStreamReadError);
+    if (headerSize != kCoreHeaderSize && headerSize != kInfoHeaderSize) Fail(kBitmapNotValid);
+    if (size < kFileHeaderSize + headerSize) Fail(kStreamReadError);
 
     const Byte* info = p + kFileHeaderSize;
     Header h;
@@ -349,37 +333,39 @@ QImage DecodeBitmap(ByteSource& source, const SizeCheck& checkSize)
     bool fits = false;
     switch (h.compression) {
     case kRgb:
-        fits = h.bitCount == 1 || h.bitCount == 4 || h.bitCount == 8 || h.bitCount == 24
-            || (headerSize == kInfoHeaderSize && (h.bitCount == 16 || h.bitCount == 32));
+        fits = h.bitCount == 1 || h.bitCount == 4 || h.bitCount == 8 || h.bitCount == 24 ||
+               (headerSize == kInfoHeaderSize && (h.bitCount == 16 || h.bitCount == 32));
         break;
-    case kRle8: fits = h.bitCount == 8 && rawHeight > 0; break;
-    case kRle4: fits = h.bitCount == 4 && rawHeight > 0; break;
-    case kBitfields: fits = h.bitCount == 16 || h.bitCount == 32; break;
-    default: break;
+    case kRle8:
+        fits = h.bitCount == 8 && rawHeight > 0;
+        break;
+    case kRle4:
+        fits = h.bitCount == 4 && rawHeight > 0;
+        break;
+    case kBitfields:
+        fits = h.bitCount == 16 || h.bitCount == 32;
+        break;
+    default:
+        break;
     }
-    if (!fits || h.width <= 0 || rawHeight == 0 || planes != 1)
-        Fail(kBitmapNotValid);
+    if (!fits || h.width <= 0 || rawHeight == 0 || planes != 1) Fail(kBitmapNotValid);
     h.topDown = rawHeight < 0;
     const qint64 rows = rawHeight < 0 ? -rawHeight : rawHeight;
-    if (qint64(h.width) * rows > kMaxPicturePixels)
-        Fail(kBitmapNotValid);
+    if (qint64(h.width) * rows > kMaxPicturePixels) Fail(kBitmapNotValid);
     h.height = int(rows);
-    if (checkSize)
-        checkSize(h.width, h.height);
+    if (checkSize) checkSize(h.width, h.height);
 
     qint64 headersEnd = kFileHeaderSize + headerSize;
     if (h.compression == kBitfields) {
         headersEnd += 12;
-        if (size < headersEnd)
-            Fail(kStreamReadError);
+        if (size < headersEnd) Fail(kStreamReadError);
         // Bits beyond the pixel's own are dropped; what is left of each mask must be one
         // run of bits, and no bit may belong to two colours.
         const quint32 usable = h.bitCount == 16 ? 0xffffu : 0xffffffffu;
         quint32 taken = 0;
         for (int i = 0; i < 3; ++i) {
             const quint32 mask = U32(p + kFileHeaderSize + headerSize + 4 * i) & usable;
-            if (!OneRunOfBits(mask) || (mask & taken) != 0)
-                Fail(kBitmapNotValid);
+            if (!OneRunOfBits(mask) || (mask & taken) != 0) Fail(kBitmapNotValid);
             taken |= mask;
             h.masks[i] = mask;
         }
@@ -398,8 +384,7 @@ QImage DecodeBitmap(ByteSource& source, const SizeCheck& checkSize)
     const qint64 entrySize = headerSize == kCoreHeaderSize ? 3 : 4;
     qint64 colors = 0;
     if (h.bitCount <= 8) {
-        if (colorsUsed > 256)
-            Fail(kBitmapNotValid);
+        if (colorsUsed > 256) Fail(kBitmapNotValid);
         colors = colorsUsed != 0 ? colorsUsed : (1 << h.bitCount);
     } else {
         colors = colorsUsed;
@@ -411,14 +396,12 @@ QImage DecodeBitmap(ByteSource& source, const SizeCheck& checkSize)
     // declares (leaving bfOffBits right after it) read as they meant; the palette then
     // ends where the pixels begin. A zero or impossibly small bfOffBits is a writer that
     // did not fill it in: the pixels follow the declared palette.
-    if (offBits > size)
-        Fail(kBitmapNotValid);
+    if (offBits > size) Fail(kBitmapNotValid);
     qint64 dataStart = 0;
     if (offBits >= headersEnd) {
         dataStart = offBits;
     } else {
-        if (paletteEnd > size)
-            Fail(kBitmapNotValid);
+        if (paletteEnd > size) Fail(kBitmapNotValid);
         dataStart = paletteEnd;
     }
 
@@ -439,14 +422,11 @@ QImage DecodeBitmap(ByteSource& source, const SizeCheck& checkSize)
     const bool rle = h.compression == kRle8 || h.compression == kRle4;
     if (rle) {
         // Less than one code is a file cut short, whatever size it claims.
-        if (available < 2)
-            Fail(kStreamReadError);
-        if (qint64(h.width) * h.height > available * kRlePixelsPerByte)
-            Fail(kBitmapNotValid);
+        if (available < 2) Fail(kStreamReadError);
+        if (qint64(h.width) * h.height > available * kRlePixelsPerByte) Fail(kBitmapNotValid);
     } else {
         // The last row's padding may be missing; its pixels may not.
-        if (available < stride * (h.height - 1) + rowBytes)
-            Fail(kStreamReadError);
+        if (available < stride * (h.height - 1) + rowBytes) Fail(kStreamReadError);
     }
 
     QImage image;
@@ -455,8 +435,7 @@ QImage DecodeBitmap(ByteSource& source, const SizeCheck& checkSize)
     } catch (const std::bad_alloc&) {
         Fail(kOutOfMemory);
     }
-    if (image.isNull())
-        Fail(kOutOfMemory);
+    if (image.isNull()) Fail(kOutOfMemory);
 
     if (rle)
         DecodeRle(h, source, dataStart, palette, image);

@@ -14,42 +14,23 @@ namespace pictures::detail {
 
 using Byte = unsigned char;
 
-inline std::uint16_t U16(const Byte* p)
-{
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
+inline std::uint16_t U16(const Byte* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
-inline std::int16_t I16(const Byte* p)
-{
-    return static_cast<std::int16_t>(U16(p));
-}
+inline std::int16_t I16(const Byte* p) { return static_cast<std::int16_t>(U16(p)); }
 
 inline std::uint32_t U32(const Byte* p)
 {
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16)
-        | (std::uint32_t(p[3]) << 24);
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
 }
 
-inline std::int32_t I32(const Byte* p)
-{
-    return static_cast<std::int32_t>(U32(p));
-}
+inline std::int32_t I32(const Byte* p) { return static_cast<std::int32_t>(U32(p)); }
 
 // Every reader's failure is raised here: a fixed text, or one made from the file's details.
-[[noreturn]] inline void Fail(const char* message)
-{
-    throw PictureError(message);
-}
+[[noreturn]] inline void Fail(const char* message) { throw PictureError(message); }
 
-[[noreturn]] inline void Fail(const QString& message)
-{
-    throw PictureError(message.toUtf8().toStdString());
-}
+[[noreturn]] inline void Fail(const QString& message) { throw PictureError(message.toUtf8().toStdString()); }
 
-inline const Byte* BytesOf(const QByteArray& bytes)
-{
-    return reinterpret_cast<const Byte*>(bytes.constData());
-}
+inline const Byte* BytesOf(const QByteArray& bytes) { return reinterpret_cast<const Byte*>(bytes.constData()); }
 
 // A stretch of a file's bytes. `toEnd` says nothing lies after it: the file's last byte,
 // or the place where the file turned out to end while it was read.

@@ -27,22 +27,16 @@ LoadedPicture ReadIcon(const QByteArray& bytes)
 LoadedPicture detail::ReadIcon(ByteSource& source)
 {
     const qint64 size = source.Size();
-    if (size == 0)
-        Fail(kIconNotValid);
-    if (size < kDirectorySize)
-        Fail(kStreamReadError);
+    if (size == 0) Fail(kIconNotValid);
+    if (size < kDirectorySize) Fail(kStreamReadError);
     Span directory = source.Bytes(0, kDirectorySize);
-    if (directory.size < kDirectorySize)
-        Fail(kStreamReadError);
+    if (directory.size < kDirectorySize) Fail(kStreamReadError);
     const int count = U16(directory.data + 4);
-    if (U16(directory.data) != 0 || U16(directory.data + 2) != kIconType || count == 0)
-        Fail(kIconNotValid);
+    if (U16(directory.data) != 0 || U16(directory.data + 2) != kIconType || count == 0) Fail(kIconNotValid);
     const qint64 entriesEnd = kDirectorySize + kEntrySize * count;
-    if (size < entriesEnd)
-        Fail(kStreamReadError);
+    if (size < entriesEnd) Fail(kStreamReadError);
     directory = source.Bytes(0, entriesEnd);
-    if (directory.size < entriesEnd)
-        Fail(kStreamReadError);
+    if (directory.size < entriesEnd) Fail(kStreamReadError);
     const Byte* p = directory.data;
 
     // Every image must lie whole in the file, after the directory, even though only the
@@ -51,8 +45,7 @@ LoadedPicture detail::ReadIcon(ByteSource& source)
         const Byte* entry = p + kDirectorySize + kEntrySize * i;
         const qint64 length = U32(entry + 8);
         const qint64 offset = U32(entry + 12);
-        if (length == 0 || offset < entriesEnd || offset + length > size)
-            Fail(kIconNotValid);
+        if (length == 0 || offset < entriesEnd || offset + length > size) Fail(kIconNotValid);
     }
 
     // A width or height byte of 0 stands for 256.

@@ -11,9 +11,9 @@ namespace pictures {
 using detail::Byte;
 using detail::ByteSource;
 using detail::Fail;
-using detail::Span;
 using detail::I16;
 using detail::I32;
+using detail::Span;
 using detail::U16;
 using detail::U32;
 
@@ -27,13 +27,12 @@ constexpr qint64 kMetaHeaderSize = 18;
 
 constexpr quint32 kEmrHeader = 1;
 constexpr quint32 kEmfSignature = 0x464D4520u;  // " EMF" as stored
-constexpr qint64 kEnhHeaderSize = 88;            // up to and including szlMillimeters
+constexpr qint64 kEnhHeaderSize = 88;           // up to and including szlMillimeters
 constexpr qint64 kHundredthsMmPerInch = 2540;
 
 LoadedPicture Measured(qint64 width, qint64 height)
 {
-    if (width > INT_MAX || height > INT_MAX || width * height > kMaxPicturePixels)
-        Fail(kMetafileNotValid);
+    if (width > INT_MAX || height > INT_MAX || width * height > kMaxPicturePixels) Fail(kMetafileNotValid);
     LoadedPicture picture;
     picture.kind = PictureKind::Metafile;
     picture.width = int(width);
@@ -45,19 +44,16 @@ LoadedPicture Measured(qint64 width, qint64 height)
 void CheckMetaHeader(const Byte* p)
 {
     const int type = U16(p);
-    if ((type != 1 && type != 2) || U16(p + 2) != 9)
-        Fail(kMetafileNotValid);
+    if ((type != 1 && type != 2) || U16(p + 2) != 9) Fail(kMetafileNotValid);
 }
 
 LoadedPicture ReadWindowsMetafile(const Byte* p, qint64 size)
 {
-    if (size < 4)
-        Fail(kStreamReadError);
+    if (size < 4) Fail(kStreamReadError);
     if (U32(p) != kPlaceableKey) {
         // A plain metafile records no size of its own: 0 x 0 tells the caller to draw it
         // at whatever size it has room for.
-        if (size < kMetaHeaderSize)
-            Fail(kStreamReadError);
+        if (size < kMetaHeaderSize) Fail(kStreamReadError);
         CheckMetaHeader(p);
         return Measured(0, 0);
     }
@@ -65,15 +61,13 @@ LoadedPicture ReadWindowsMetafile(const Byte* p, qint64 size)
     // Aldus placeable header: a bounding box in metafile units and the units per inch,
     // followed by the ordinary header. Its checksum is not checked; writers often get it
     // wrong and it guards nothing the other checks do not.
-    if (size < kPlaceableSize + kMetaHeaderSize)
-        Fail(kStreamReadError);
+    if (size < kPlaceableSize + kMetaHeaderSize) Fail(kStreamReadError);
     const qint64 left = I16(p + 6);
     const qint64 top = I16(p + 8);
     const qint64 right = I16(p + 10);
     const qint64 bottom = I16(p + 12);
     const qint64 unitsPerInch = U16(p + 14);
-    if (unitsPerInch == 0)
-        Fail(kMetafileNotValid);
+    if (unitsPerInch == 0) Fail(kMetafileNotValid);
     CheckMetaHeader(p + kPlaceableSize);
     // Some writers flip the box; its extent is what matters.
     const qint64 w = right >= left ? right - left : left - right;
@@ -84,11 +78,9 @@ LoadedPicture ReadWindowsMetafile(const Byte* p, qint64 size)
 
 LoadedPicture ReadEnhancedMetafile(const Byte* p, qint64 size)
 {
-    if (size < kEnhHeaderSize)
-        Fail(kStreamReadError);
+    if (size < kEnhHeaderSize) Fail(kStreamReadError);
     const qint64 headerSize = U32(p + 4);
-    if (U32(p) != kEmrHeader || U32(p + 40) != kEmfSignature || headerSize < kEnhHeaderSize
-        || headerSize > size)
+    if (U32(p) != kEmrHeader || U32(p + 40) != kEmfSignature || headerSize < kEnhHeaderSize || headerSize > size)
         Fail(kMetafileNotValid);
 
     // rclFrame is the picture's intended size in 0.01 mm; when a writer left it empty,
@@ -102,8 +94,7 @@ LoadedPicture ReadEnhancedMetafile(const Byte* p, qint64 size)
     }
     const qint64 boundsW = qint64(I32(p + 16)) - I32(p + 8) + 1;
     const qint64 boundsH = qint64(I32(p + 20)) - I32(p + 12) + 1;
-    if (boundsW > 0 && boundsH > 0)
-        return Measured(boundsW, boundsH);
+    if (boundsW > 0 && boundsH > 0) return Measured(boundsW, boundsH);
     return Measured(0, 0);
 }
 
@@ -119,12 +110,10 @@ LoadedPicture ReadMetafile(const QByteArray& bytes, bool enhanced)
 LoadedPicture detail::ReadMetafile(ByteSource& source, bool enhanced)
 {
     const qint64 size = source.Size();
-    if (size == 0)
-        Fail(kMetafileNotValid);
+    if (size == 0) Fail(kMetafileNotValid);
     const qint64 headers = enhanced ? kEnhHeaderSize : kPlaceableSize + kMetaHeaderSize;
     const Span span = source.Bytes(0, headers);
-    if (span.size < std::min(size, headers))
-        Fail(kStreamReadError);
+    if (span.size < std::min(size, headers)) Fail(kStreamReadError);
     return enhanced ? ReadEnhancedMetafile(span.data, size) : ReadWindowsMetafile(span.data, size);
 }
 

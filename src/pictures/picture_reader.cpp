@@ -1,6 +1,6 @@
 // Choosing a reader, and reading a file as far as the reader asks.
-#include "byte_reader.h"
 #include "picture_reader.h"
+#include "byte_reader.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,10 +11,7 @@
 
 namespace pictures {
 
-QString PictureError::Message() const
-{
-    return QString::fromUtf8(what());
-}
+QString PictureError::Message() const { return QString::fromUtf8(what()); }
 
 namespace detail {
 
@@ -26,8 +23,7 @@ DeviceSource::DeviceSource(QIODevice& device, qint64 readAhead)
 Span DeviceSource::Held(qint64 offset) const
 {
     const qint64 heldEnd = m_start + m_held;
-    if (offset >= heldEnd)
-        return {m_buffer.get(), 0, m_endFound || offset >= Size()};
+    if (offset >= heldEnd) return {m_buffer.get(), 0, m_endFound || offset >= Size()};
     return {m_buffer.get() + (offset - m_start), heldEnd - offset, m_endFound || heldEnd >= Size()};
 }
 
@@ -36,8 +32,7 @@ Span DeviceSource::Bytes(qint64 offset, qint64 want, qint64 ahead)
     const qint64 left = std::max<qint64>(0, Size() - offset);
     want = std::min(want, left);
     const qint64 heldEnd = m_start + m_held;
-    if (offset + want <= heldEnd || m_endFound)
-        return Held(offset);
+    if (offset + want <= heldEnd || m_endFound) return Held(offset);
 
     // What is held from `offset` on moves to the front; the rest is read after it.
     const qint64 keep = std::max<qint64>(0, heldEnd - offset);
@@ -49,8 +44,7 @@ Span DeviceSource::Bytes(qint64 offset, qint64 want, qint64 ahead)
         } catch (const std::bad_alloc&) {
             Fail(kOutOfMemory);
         }
-        if (keep > 0)
-            std::memcpy(larger.get(), m_buffer.get() + (offset - m_start), size_t(keep));
+        if (keep > 0) std::memcpy(larger.get(), m_buffer.get() + (offset - m_start), size_t(keep));
         m_buffer = std::move(larger);
         m_capacity = target;
     } else if (keep > 0) {
@@ -60,14 +54,12 @@ Span DeviceSource::Bytes(qint64 offset, qint64 want, qint64 ahead)
     m_held = keep;
 
     if (m_devicePos != offset + keep) {
-        if (!m_device.seek(offset + keep))
-            Fail(kStreamReadError);
+        if (!m_device.seek(offset + keep)) Fail(kStreamReadError);
         m_devicePos = offset + keep;
     }
     while (m_held < target) {
         const qint64 n = m_device.read(reinterpret_cast<char*>(m_buffer.get()) + m_held, target - m_held);
-        if (n < 0)
-            Fail(kStreamReadError);
+        if (n < 0) Fail(kStreamReadError);
         if (n == 0) {
             m_endFound = true;  // the file shrank since it was opened: what is left is what it has
             break;
@@ -93,8 +85,7 @@ QString ExtensionOf(const QString& fileName)
     nameStart = std::max(nameStart, fileName.lastIndexOf(QLatin1Char('\\')) + 1);
 #endif
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    if (dot < nameStart)
-        return QString();
+    if (dot < nameStart) return QString();
     return fileName.mid(dot + 1).toLower();
 }
 
@@ -102,12 +93,9 @@ QString ExtensionOf(const QString& fileName)
 void OpenPlainFile(QFile& file, const char* tooLargeMessage)
 {
     const QString cannotOpen = QStringLiteral("Cannot open file ") + file.fileName();
-    if (!QFileInfo(file.fileName()).isFile())
-        Fail(cannotOpen);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || file.isSequential())
-        Fail(cannotOpen);
-    if (file.size() > kMaxPictureFileBytes)
-        Fail(QString::fromLatin1(tooLargeMessage));
+    if (!QFileInfo(file.fileName()).isFile()) Fail(cannotOpen);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || file.isSequential()) Fail(cannotOpen);
+    if (file.size() > kMaxPictureFileBytes) Fail(QString::fromLatin1(tooLargeMessage));
 }
 
 }  // namespace
@@ -162,8 +150,8 @@ BuiltInBitmap ReadBuiltInBitmap(const QString& resource)
         return file.open(QIODevice::ReadOnly) ? DecodeBitmap(file.readAll()) : QImage();
     };
     const int dot = resource.lastIndexOf(QLatin1Char('.'));
-    const QString companion = dot < 0 ? resource + QLatin1String("@2x")
-                                      : resource.left(dot) + QLatin1String("@2x") + resource.mid(dot);
+    const QString companion =
+        dot < 0 ? resource + QLatin1String("@2x") : resource.left(dot) + QLatin1String("@2x") + resource.mid(dot);
     return {read(resource), read(companion)};
 }
 

@@ -5,9 +5,9 @@
 
 #include <QByteArray>
 #include <QImage>
-#include <functional>
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 
 #include <stdexcept>
 

@@ -1,8 +1,8 @@
 #include "application.h"
 
 #include "dialogs.h"
-#include "form.h"
 #include "exceptions.h"
+#include "form.h"
 
 #include <QApplication>
 #include <QFileInfo>

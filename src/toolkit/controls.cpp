@@ -57,10 +57,7 @@ void CopyPixels(QImage& into, const QRect& to, const QImage& from, const QRect& 
     }
 }
 
-QRect Scaled(const QRect& r)
-{
-    return QRect(r.topLeft() * kHighResolutionScale, r.size() * kHighResolutionScale);
-}
+QRect Scaled(const QRect& r) { return QRect(r.topLeft() * kHighResolutionScale, r.size() * kHighResolutionScale); }
 
 }  // namespace
 
@@ -371,7 +368,8 @@ void TLabel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QWidget* parent = parentWidget();
-    painter.fillRect(rect(), parent ? parent->palette().color(QPalette::Window) : ClassicPalette().color(QPalette::Window));
+    painter.fillRect(rect(),
+                     parent ? parent->palette().color(QPalette::Window) : ClassicPalette().color(QPalette::Window));
     painter.setPen(fontColor_);
     painter.setFont(font());
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, caption_);

@@ -54,8 +54,7 @@ bool TryStrToInt(const QString& text, int& value)
 int StrToInt(const QString& text)
 {
     int value = 0;
-    if (!TryStrToInt(text, value))
-        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    if (!TryStrToInt(text, value)) throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
     return value;
 }
 

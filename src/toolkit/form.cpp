@@ -106,8 +106,8 @@ TMenuItem* TMainMenu::AddMenu(const QString& name, const QString& caption)
     return items_.back().get();
 }
 
-TMenuItem* TMainMenu::AddItem(TMenuItem* menu, const QString& name, const QString& caption, const QKeySequence& shortcut,
-                              bool checkable)
+TMenuItem* TMainMenu::AddItem(TMenuItem* menu, const QString& name, const QString& caption,
+                              const QKeySequence& shortcut, bool checkable)
 {
     auto item = std::make_unique<TMenuItem>();
     QMenu* parent = menu->menu_;

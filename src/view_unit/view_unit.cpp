@@ -1,7 +1,7 @@
 #include "view_unit.h"
 
-#include "picture_reader.h"
 #include "fonts.h"
+#include "picture_reader.h"
 #include "view_ing_layout.h"
 
 TViewIng* ViewIng = nullptr;
@@ -17,8 +17,7 @@ void TViewIng::Construct()
     move(design.left, design.top);
     resize(design.width, design.height);
     Target_Img = new tk::TImage(Surface());
-    Target_Img->SetBounds(design.targetImg.left, design.targetImg.top, design.targetImg.width,
-                          design.targetImg.height);
+    Target_Img->SetBounds(design.targetImg.left, design.targetImg.top, design.targetImg.width, design.targetImg.height);
     Target_Img->AutoSize = design.targetImg.autoSize;
     const pictures::BuiltInBitmap view = pictures::ReadBuiltInBitmap(QString::fromUtf8(design.targetImg.picture));
     Target_Img->SetBitmap(view.image, view.highResolution);

@@ -46,7 +46,8 @@ bool Soak::Answer(QWidget* modal)
         ++seen_.fileDialogs;
         const QString path = plannedFile_;
         plannedFile_.clear();
-        Note(QStringLiteral("answer %1: %2").arg(name, path.isEmpty() ? QStringLiteral("cancel") : QFileInfo(path).fileName()));
+        Note(QStringLiteral("answer %1: %2")
+                 .arg(name, path.isEmpty() ? QStringLiteral("cancel") : QFileInfo(path).fileName()));
         ChooseFile(path)(modal);
     } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         ++seen_.errorBoxes;

@@ -16,7 +16,8 @@ Soak::Soak(quint64 seed, int inputs, bool verbose, const QString& folder)
     : seed_(seed),
       target_(inputs),
       log_(verbose),
-      watchdog_(kInputLimitMs, [this] { return Report("an input took longer than 20 s: the game hangs").toStdString(); }),
+      watchdog_(kInputLimitMs,
+                [this] { return Report("an input took longer than 20 s: the game hangs").toStdString(); }),
       shuffle_([this] { return std::uint32_t(rng_()); })
 {
     MakePictures(folder);
@@ -71,9 +72,17 @@ void Soak::MakePictures(const QString& folder)
     const struct {
         int w, h;
     } sizes[] = {
-        {100, 100}, {250, 170}, {40, 300}, {30, 30}, {1600, 50}, {200, 200}, {50, 50},
+        {100, 100},
+        {250, 170},
+        {40, 300},
+        {30, 30},
+        {1600, 50},
+        {200, 200},
+        {50, 50},
         // At tile size 10: 255 tiles, the most a board holds; 256, one too many; 30 columns.
-        {170, 150}, {160, 160}, {300, 10},
+        {170, 150},
+        {160, 160},
+        {300, 10},
     };
     for (const auto& s : sizes) {
         const QString path = QStringLiteral("%1/picture_%2x%3.bmp").arg(folder).arg(s.w).arg(s.h);
@@ -104,9 +113,9 @@ void Soak::MakePictures(const QString& folder)
     write(QStringLiteral("empty.bmp"), QByteArray());
     {
         QByteArray icon(6 + 16 + 40, '\0');
-        icon[2] = 1;            // type: icon
-        icon[4] = 1;            // one image
-        icon[6] = 32;           // 32 x 32
+        icon[2] = 1;   // type: icon
+        icon[4] = 1;   // one image
+        icon[6] = 32;  // 32 x 32
         icon[7] = 32;
         icon[6 + 8] = 40;       // its length
         icon[6 + 12] = 6 + 16;  // and where it starts
@@ -140,11 +149,11 @@ void Soak::ActivateGame()
 const std::vector<QString>& Soak::SizeTexts()
 {
     static const std::vector<QString> texts = {
-        QStringLiteral("10"),  QStringLiteral("20"), QStringLiteral("30"),  QStringLiteral("40"),
-        QStringLiteral("50"),  QStringLiteral("35"), QStringLiteral("60"),  QStringLiteral("-20"),
-        QStringLiteral(" 30"), QStringLiteral("30 "), QStringLiteral(""),   QStringLiteral("$1E"),
-        QStringLiteral("abc"), QStringLiteral("0"),  QStringLiteral("$32"), QStringLiteral("+40"),
-        QStringLiteral("50"),  QStringLiteral("30"), QStringLiteral("20"),  QStringLiteral("40")};
+        QStringLiteral("10"),  QStringLiteral("20"),  QStringLiteral("30"),  QStringLiteral("40"),
+        QStringLiteral("50"),  QStringLiteral("35"),  QStringLiteral("60"),  QStringLiteral("-20"),
+        QStringLiteral(" 30"), QStringLiteral("30 "), QStringLiteral(""),    QStringLiteral("$1E"),
+        QStringLiteral("abc"), QStringLiteral("0"),   QStringLiteral("$32"), QStringLiteral("+40"),
+        QStringLiteral("50"),  QStringLiteral("30"),  QStringLiteral("20"),  QStringLiteral("40")};
     return texts;
 }
 
@@ -190,9 +199,9 @@ Soak::Top Soak::ChooseTop()
 {
     if (pressPending_) return Top::Release;
     if (Form1->Panel2->Visible() && Chance(0.4)) return Top::Size;
-    static const Top kinds[] = {Top::Solve, Top::Next,  Top::Tile,   Top::Point, Top::Start, Top::Restart, Top::Whole,
-                                Top::Picture, Top::Cut, Top::Exit,   Top::Double, Top::Right, Top::Drag,   Top::Close,
-                                Top::Arrow};
+    static const Top kinds[] = {Top::Solve,   Top::Next,  Top::Tile,    Top::Point, Top::Start,
+                                Top::Restart, Top::Whole, Top::Picture, Top::Cut,   Top::Exit,
+                                Top::Double,  Top::Right, Top::Drag,    Top::Close, Top::Arrow};
     return kinds[Weighted({44, 36, 20, 24, 16, 8, 8, 18, 12, 2, 8, 3, 4, 1, 30})];
 }
 
@@ -232,15 +241,17 @@ void Soak::TopInput()
             sizeText = Form1->Edit1->Text();
         }
         Input(QStringLiteral("%1 tile (%2,%3)")
-                  .arg(kind == Top::Solve ? QStringLiteral("solving click on")
-                                          : kind == Top::Next ? QStringLiteral("click next-to-blank")
-                                                              : QStringLiteral("click"))
+                  .arg(kind == Top::Solve  ? QStringLiteral("solving click on")
+                       : kind == Top::Next ? QStringLiteral("click next-to-blank")
+                                           : QStringLiteral("click"))
                   .arg(row)
                   .arg(column));
         ClickTile(row, column);
         break;
     }
-    case Top::Point: ClickPoint(kind, sizeText); break;
+    case Top::Point:
+        ClickPoint(kind, sizeText);
+        break;
     case Top::Double: {
         const QPoint at = RandomCellOrPoint();
         QWidget* target = WidgetAt(at);
@@ -290,7 +301,10 @@ void Soak::TopInput()
             kind = Top::Size;
             sizeText = Form1->Edit1->Text();
         }
-        Input(QStringLiteral("release the button at (%1,%2), pressed on %3").arg(at.x()).arg(at.y()).arg(Describe(pressTarget_)));
+        Input(QStringLiteral("release the button at (%1,%2), pressed on %3")
+                  .arg(at.x())
+                  .arg(at.y())
+                  .arg(Describe(pressTarget_)));
         Release(at);
         break;
     }
@@ -305,11 +319,21 @@ void Soak::TopInput()
         PressArrow(k);
         break;
     }
-    case Top::Start: Shortcut('s'); break;
-    case Top::Restart: Shortcut('r'); break;
-    case Top::Whole: Shortcut('v'); break;
-    case Top::Cut: Shortcut('d'); break;
-    case Top::Exit: Shortcut('z'); break;
+    case Top::Start:
+        Shortcut('s');
+        break;
+    case Top::Restart:
+        Shortcut('r');
+        break;
+    case Top::Whole:
+        Shortcut('v');
+        break;
+    case Top::Cut:
+        Shortcut('d');
+        break;
+    case Top::Exit:
+        Shortcut('z');
+        break;
     case Top::Picture: {
         const int r = Uniform(0, 99);
         if (r < 8)
@@ -361,9 +385,8 @@ void Soak::PressArrow(int k)
     static const char* const names[] = {"Left", "Right", "Up", "Down"};
     const bool keypad = Chance(0.15);
     const bool throughWindow = Chance(0.7);
-    Input(QStringLiteral("%1%2%3")
-              .arg(keypad ? QStringLiteral("keypad ") : QString(), QLatin1String(names[k]),
-                   throughWindow ? QString() : QStringLiteral(" to the focused control")));
+    Input(QStringLiteral("%1%2%3").arg(keypad ? QStringLiteral("keypad ") : QString(), QLatin1String(names[k]),
+                                       throughWindow ? QString() : QStringLiteral(" to the focused control")));
     const Qt::KeyboardModifiers modifiers = keypad ? Qt::KeypadModifier : Qt::NoModifier;
     if (throughWindow) {
         QTest::keyClick(Form1->windowHandle(), keys[k], modifiers);

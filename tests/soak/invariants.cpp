@@ -57,7 +57,8 @@ int Soak::BeepsForClickWhileBusy(QWidget* target, TActivity activity) const
 void Soak::ExpectRefused(const Snapshot& before, bool reaches, const QString& what, TActivity activity)
 {
     const Snapshot after = Take();
-    if (!after.SameBoard(before)) Fail(QStringLiteral("%1 during a %2 changed the board").arg(what, ActivityName(activity)));
+    if (!after.SameBoard(before))
+        Fail(QStringLiteral("%1 during a %2 changed the board").arg(what, ActivityName(activity)));
     if (after.sizePanel != before.sizePanel)
         Fail(QStringLiteral("%1 during a %2 opened or closed the tile size panel").arg(what, ActivityName(activity)));
     if (reaches && !after.terminated) {
@@ -85,11 +86,13 @@ Soak::ArrowExpectation Soak::ExpectArrow(int k)
     // Beyond the edge the key is a click on the blank's own tile.
     TMyImg* tile = onBoard ? TileGrid[r][c] : TileGrid[br][bc];
     e.beep = !onBoard || !tile->isEnabled();
-    if (!e.beep) std::swap(e.board[size_t((br - 1) * GridColumns() + bc - 1)], e.board[size_t((r - 1) * GridColumns() + c - 1)]);
+    if (!e.beep)
+        std::swap(e.board[size_t((br - 1) * GridColumns() + bc - 1)], e.board[size_t((r - 1) * GridColumns() + c - 1)]);
     return e;
 }
 
-void Soak::CheckExpected(Top kind, const Snapshot& before, bool reaches, const PictureFile& picture, const QString& sizeText)
+void Soak::CheckExpected(Top kind, const Snapshot& before, bool reaches, const PictureFile& picture,
+                         const QString& sizeText)
 {
     const bool ended = tk::Application->Terminated();
     if (seen_.endsGame && !ended) Fail(QStringLiteral("the completion was answered No but the game goes on"));
@@ -108,7 +111,8 @@ void Soak::CheckExpected(Top kind, const Snapshot& before, bool reaches, const P
     switch (kind) {
     case Top::Start:
         if (before.rows * before.columns < 2) {
-            if (tk::BeepCount() != before.beeps + 1) Fail(QStringLiteral("Ctrl+S on a board without moves did not beep"));
+            if (tk::BeepCount() != before.beeps + 1)
+                Fail(QStringLiteral("Ctrl+S on a board without moves did not beep"));
             if (!Take().SameBoard(before)) Fail(QStringLiteral("Ctrl+S on a board without moves changed it"));
         } else {
             pieceMode_ = false;
@@ -127,14 +131,19 @@ void Soak::CheckExpected(Top kind, const Snapshot& before, bool reaches, const P
                     Fail(QStringLiteral("after Ctrl+R tile (%1,%2) does not show its own piece").arg(r).arg(c));
         break;
     case Top::Whole:
-        if (Form1->N2->Checked() == before.wholePicture) Fail(QStringLiteral("Ctrl+V did not toggle the whole picture"));
+        if (Form1->N2->Checked() == before.wholePicture)
+            Fail(QStringLiteral("Ctrl+V did not toggle the whole picture"));
         break;
     case Top::Cut:
         if (!Form1->Panel2->Visible()) Fail(QStringLiteral("Ctrl+D did not open the tile size panel"));
         ExpectBlankedTiles(QStringLiteral("Ctrl+D"));
         break;
-    case Top::Picture: CheckPictureChange(before, picture); break;
-    case Top::Size: CheckSizeChange(before, sizeText); break;
+    case Top::Picture:
+        CheckPictureChange(before, picture);
+        break;
+    case Top::Size:
+        CheckSizeChange(before, sizeText);
+        break;
     case Top::Arrow: {
         // Input nested in its slide, or a completion it brought, leaves no single answer.
         if (done_ != arrow_.inputs || seen_.completions) break;
@@ -144,20 +153,28 @@ void Soak::CheckExpected(Top kind, const Snapshot& before, bool reaches, const P
             Fail(arrow_.beep || arrow_.panel ? QStringLiteral("a refused arrow key changed the board")
                                              : QStringLiteral("an arrow key did not move the tile beyond the blank"));
         if (after.beeps - before.beeps != (arrow_.beep ? 1 : 0))
-            Fail(QStringLiteral("an arrow key gave %1 beeps, not %2").arg(after.beeps - before.beeps).arg(arrow_.beep ? 1 : 0));
-        if (after.sizePanel != before.sizePanel) Fail(QStringLiteral("an arrow key opened or closed the tile size panel"));
+            Fail(QStringLiteral("an arrow key gave %1 beeps, not %2")
+                     .arg(after.beeps - before.beeps)
+                     .arg(arrow_.beep ? 1 : 0));
+        if (after.sizePanel != before.sizePanel)
+            Fail(QStringLiteral("an arrow key opened or closed the tile size panel"));
         break;
     }
-    case Top::Exit: Fail(QStringLiteral("Ctrl+Z did not end the game")); break;
-    case Top::Close: Fail(QStringLiteral("closing the window did not end the game")); break;
+    case Top::Exit:
+        Fail(QStringLiteral("Ctrl+Z did not end the game"));
+        break;
+    case Top::Close:
+        Fail(QStringLiteral("closing the window did not end the game"));
+        break;
     case Top::Right: {
         const Snapshot after = Take();
-        if (!after.SameBoard(before) || after.beeps != before.beeps || after.sizePanel != before.sizePanel
-            || after.wholePicture != before.wholePicture)
+        if (!after.SameBoard(before) || after.beeps != before.beeps || after.sizePanel != before.sizePanel ||
+            after.wholePicture != before.wholePicture)
             Fail(QStringLiteral("a right click did something"));
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -180,18 +197,24 @@ void Soak::CheckPictureChange(const Snapshot& before, const PictureFile& picture
     const int s = before.tileSize;
     const bool usable = picture.bitmap && BoardFits(picture.width / s, picture.height / s);
     if (picture.path.isEmpty() || !usable) {
-        if (picture.path.isEmpty() && seen_.errorBoxes != 0) Fail(QStringLiteral("cancelling the file dialog reported an error"));
+        if (picture.path.isEmpty() && seen_.errorBoxes != 0)
+            Fail(QStringLiteral("cancelling the file dialog reported an error"));
         if (!picture.path.isEmpty() && seen_.errorBoxes != 1)
             Fail(QStringLiteral("%1 at tile size %2 was not refused with one error report").arg(picture.label).arg(s));
-        if (picture.bitmap && seen_.errorBoxes == 1 && !seen_.errorText.contains(QString::fromUtf8("조각의 수가 너무 많습니다")))
-            Fail(QStringLiteral("%1 at tile size %2 was refused with \"%3\"").arg(picture.label).arg(s).arg(seen_.errorText));
+        if (picture.bitmap && seen_.errorBoxes == 1 &&
+            !seen_.errorText.contains(QString::fromUtf8("조각의 수가 너무 많습니다")))
+            Fail(QStringLiteral("%1 at tile size %2 was refused with \"%3\"")
+                     .arg(picture.label)
+                     .arg(s)
+                     .arg(seen_.errorText));
         if (!after.SameBoard(before)) Fail(QStringLiteral("a refused picture changed the board"));
         if (after.visible != before.visible) Fail(QStringLiteral("a refused picture changed which tiles are shown"));
         return;
     }
     ++stats_["picture changes"];
     pieceMode_ = true;
-    if (seen_.errorBoxes != 0) Fail(QStringLiteral("%1 at tile size %2 was refused: \"%3\"").arg(picture.label).arg(s).arg(seen_.errorText));
+    if (seen_.errorBoxes != 0)
+        Fail(QStringLiteral("%1 at tile size %2 was refused: \"%3\"").arg(picture.label).arg(s).arg(seen_.errorText));
     if (TileSize != s || ColCount != picture.width / s || RowCount != picture.height / s)
         Fail(QStringLiteral("%1 at tile size %2 made a board of %3 x %4 tiles of %5")
                  .arg(picture.label)
@@ -202,7 +225,8 @@ void Soak::CheckPictureChange(const Snapshot& before, const PictureFile& picture
     if (!IsHome()) Fail(QStringLiteral("a new picture's board is not in home order"));
     for (int r = 1; r <= GridRows(); ++r)
         for (int c = 1; c <= GridColumns(); ++c)
-            if (!TileGrid[r][c]->Visible()) Fail(QStringLiteral("a new picture left tile (%1,%2) hidden").arg(r).arg(c));
+            if (!TileGrid[r][c]->Visible())
+                Fail(QStringLiteral("a new picture left tile (%1,%2) hidden").arg(r).arg(c));
 }
 
 void Soak::CheckSizeChange(const Snapshot& before, const QString& text)
@@ -227,8 +251,8 @@ void Soak::CheckSizeChange(const Snapshot& before, const QString& text)
         ExpectBlankedTiles(what);
         if ((v < 10 || v > 50) && (!Form1->war_Small_Large->Visible() || Form1->Max_War->Visible()))
             Fail(QStringLiteral("%1 does not warn that the value is unsuitable").arg(what));
-        else if (v >= 10 && v <= 50 && v % 10 != 0
-                 && (!Form1->war10->Visible() || Form1->war_Small_Large->Visible() || Form1->Max_War->Visible()))
+        else if (v >= 10 && v <= 50 && v % 10 != 0 &&
+                 (!Form1->war10->Visible() || Form1->war_Small_Large->Visible() || Form1->Max_War->Visible()))
             Fail(QStringLiteral("%1 does not warn about multiples of 10").arg(what));
         else if (v >= 10 && v <= 50 && v % 10 == 0 && !Form1->Max_War->Visible())
             Fail(QStringLiteral("%1 does not warn about too many pieces").arg(what));
@@ -237,7 +261,11 @@ void Soak::CheckSizeChange(const Snapshot& before, const QString& text)
     ++stats_["tile size changes"];
     pieceMode_ = true;
     if (TileSize != v || ColCount != w / v || RowCount != h / v)
-        Fail(QStringLiteral("%1 made a board of %2 x %3 tiles of %4").arg(what).arg(int(ColCount)).arg(int(RowCount)).arg(int(TileSize)));
+        Fail(QStringLiteral("%1 made a board of %2 x %3 tiles of %4")
+                 .arg(what)
+                 .arg(int(ColCount))
+                 .arg(int(RowCount))
+                 .arg(int(TileSize)));
     if (after.sizePanel) Fail(QStringLiteral("%1 left the tile size panel open").arg(what));
     if (!Form1->Image1->Visible()) Fail(QStringLiteral("%1 left the picture hidden").arg(what));
     if (!IsHome()) Fail(QStringLiteral("%1 did not cut the board in home order").arg(what));
@@ -255,7 +283,8 @@ void Soak::CheckState()
             Fail(QStringLiteral("the %1 is still shown after the input").arg(DialogName(w)));
             return;
         }
-    if (BoardGuard.Busy()) Fail(QStringLiteral("the board is still %1 after the input").arg(ActivityName(BoardGuard.Current())));
+    if (BoardGuard.Busy())
+        Fail(QStringLiteral("the board is still %1 after the input").arg(ActivityName(BoardGuard.Current())));
     if (!BoardFits(ColCount, RowCount))
         Fail(QStringLiteral("the board has %1 x %2 tiles").arg(int(ColCount)).arg(int(RowCount)));
     if (!failure_.isEmpty()) return;
@@ -283,10 +312,12 @@ void Soak::CheckTiles()
                 continue;
             }
             if (tile->Row != r || tile->Col != c)
-                Fail(QStringLiteral("tile (%1,%2) thinks it is at (%3,%4)").arg(r).arg(c).arg(tile->Row).arg(tile->Col));
+                Fail(
+                    QStringLiteral("tile (%1,%2) thinks it is at (%3,%4)").arg(r).arg(c).arg(tile->Row).arg(tile->Col));
             if (!tile->Visible()) {
                 // Hidden on purpose while the tile size panel is open.
-                if (!panel) Fail(QStringLiteral("tile (%1,%2) is hidden with the tile size panel closed").arg(r).arg(c));
+                if (!panel)
+                    Fail(QStringLiteral("tile (%1,%2) is hidden with the tile size panel closed").arg(r).arg(c));
                 continue;
             }
             if (tile->geometry() != QRect((c - 1) * s + 5, (r - 1) * s + 5, s, s) || tile->Stretch())

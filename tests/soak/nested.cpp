@@ -93,8 +93,8 @@ void Soak::InputOverDialog(QWidget* modal)
         QTest::keyClick(Form1, Qt::Key(Qt::Key_A + (key - 'a')), Qt::ControlModifier);
     }
     const Snapshot after = Take();
-    if (!after.SameBoard(before) || after.beeps != before.beeps || after.wholePicture != before.wholePicture
-        || after.sizePanel != before.sizePanel || after.terminated != before.terminated)
+    if (!after.SameBoard(before) || after.beeps != before.beeps || after.wholePicture != before.wholePicture ||
+        after.sizePanel != before.sizePanel || after.terminated != before.terminated)
         Fail(QStringLiteral("input behind the %1 reached the game").arg(DialogName(modal)));
 }
 
@@ -133,9 +133,20 @@ void Soak::InputWhileBusy(TActivity activity)
         QWidget* target = WidgetAt(at);
         if (kind == Right && target == Form1->Edit1) return;  // its context menu is a loop of its own
         int expected = BeepsForClickWhileBusy(target, activity);
-        const char* how = kind == Double ? "double-click" : kind == Hold ? "press" : kind == Right ? "right-click" : "click";
-        Input(row ? QStringLiteral("%1 cell (%2,%3) on %4").arg(QLatin1String(how)).arg(row).arg(column).arg(Describe(target))
-                  : QStringLiteral("%1 (%2,%3) on %4").arg(QLatin1String(how)).arg(at.x()).arg(at.y()).arg(Describe(target)));
+        const char* how = kind == Double  ? "double-click"
+                          : kind == Hold  ? "press"
+                          : kind == Right ? "right-click"
+                                          : "click";
+        Input(row ? QStringLiteral("%1 cell (%2,%3) on %4")
+                        .arg(QLatin1String(how))
+                        .arg(row)
+                        .arg(column)
+                        .arg(Describe(target))
+                  : QStringLiteral("%1 (%2,%3) on %4")
+                        .arg(QLatin1String(how))
+                        .arg(at.x())
+                        .arg(at.y())
+                        .arg(Describe(target)));
         if (kind == Double) {
             expected = expected < 0 ? -1 : 2 * expected;
             DoubleClick(at);

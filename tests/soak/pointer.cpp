@@ -11,8 +11,8 @@ namespace soak {
 
 bool Soak::ShortcutsReachGame()
 {
-    return QApplication::activeWindow() == Form1 && Form1->isVisible() && !QApplication::activeModalWidget()
-        && !QApplication::activePopupWidget();
+    return QApplication::activeWindow() == Form1 && Form1->isVisible() && !QApplication::activeModalWidget() &&
+           !QApplication::activePopupWidget();
 }
 
 QWidget* Soak::Viewport() const { return Form1->ScrollArea()->viewport(); }
@@ -65,13 +65,19 @@ QPoint Soak::ReleasePoint() { return Chance(0.7) ? pressAt_ : RandomPointInView(
 
 bool Soak::ReleaseClicksButton1(QPoint at) const
 {
-    return pressTarget_ == Form1->Button1 && Form1->Button1->isVisible()
-        && Form1->Button1->rect().contains(Form1->Button1->mapFrom(Form1->Surface(), at));
+    return pressTarget_ == Form1->Button1 && Form1->Button1->isVisible() &&
+           Form1->Button1->rect().contains(Form1->Button1->mapFrom(Form1->Surface(), at));
 }
 
-void Soak::DoubleClick(QPoint at) { QTest::mouseDClick(Form1->windowHandle(), Qt::LeftButton, Qt::NoModifier, InWindow(at)); }
+void Soak::DoubleClick(QPoint at)
+{
+    QTest::mouseDClick(Form1->windowHandle(), Qt::LeftButton, Qt::NoModifier, InWindow(at));
+}
 
-void Soak::RightClick(QPoint at) { QTest::mouseClick(Form1->windowHandle(), Qt::RightButton, Qt::NoModifier, InWindow(at)); }
+void Soak::RightClick(QPoint at)
+{
+    QTest::mouseClick(Form1->windowHandle(), Qt::RightButton, Qt::NoModifier, InWindow(at));
+}
 
 QString Soak::Describe(QWidget* w)
 {
@@ -80,10 +86,18 @@ QString Soak::Describe(QWidget* w)
     const struct {
         QWidget* widget;
         const char* name;
-    } known[] = {{Form1->Surface(), "the window's surface"}, {Form1->Panel1, "Panel1"}, {Form1->Panel2, "Panel2"},
-                 {Form1->Image1, "the whole picture"},      {Form1->save_Img, "save_Img"}, {Form1->Blank_Image, "Blank_Image"},
-                 {Form1->Edit1, "Edit1"},                   {Form1->Button1, "Button1"}, {Form1->Label1, "Label1"},
-                 {Form1->Label2, "Label2"},                 {Form1->war10, "war10"}, {Form1->war_Small_Large, "war_Small_Large"},
+    } known[] = {{Form1->Surface(), "the window's surface"},
+                 {Form1->Panel1, "Panel1"},
+                 {Form1->Panel2, "Panel2"},
+                 {Form1->Image1, "the whole picture"},
+                 {Form1->save_Img, "save_Img"},
+                 {Form1->Blank_Image, "Blank_Image"},
+                 {Form1->Edit1, "Edit1"},
+                 {Form1->Button1, "Button1"},
+                 {Form1->Label1, "Label1"},
+                 {Form1->Label2, "Label2"},
+                 {Form1->war10, "war10"},
+                 {Form1->war_Small_Large, "war_Small_Large"},
                  {Form1->Max_War, "Max_War"}};
     for (const auto& k : known)
         if (k.widget == w) return QLatin1String(k.name);

@@ -75,10 +75,14 @@ void Watchdog::Watch()
 QString ActivityName(TActivity activity)
 {
     switch (activity) {
-    case TActivity::Idle: return QStringLiteral("idle");
-    case TActivity::PlayerSlide: return QStringLiteral("slide");
-    case TActivity::Shuffling: return QStringLiteral("shuffle");
-    case TActivity::Building: return QStringLiteral("build");
+    case TActivity::Idle:
+        return QStringLiteral("idle");
+    case TActivity::PlayerSlide:
+        return QStringLiteral("slide");
+    case TActivity::Shuffling:
+        return QStringLiteral("shuffle");
+    case TActivity::Building:
+        return QStringLiteral("build");
     }
     return QString();
 }
@@ -137,14 +141,15 @@ void Soak::Fail(const QString& message)
 
 void Soak::PrintSummary(double seconds)
 {
-    QString text = QStringLiteral("soak: seed %1, %2 inputs (%3 top-level) in %4 s, %5 inputs/s, %6 windows, %7 dialogs\n")
-                       .arg(seed_)
-                       .arg(done_)
-                       .arg(topIndex_.load())
-                       .arg(seconds, 0, 'f', 1)
-                       .arg(seconds > 0 ? done_ / seconds : 0.0, 0, 'f', 0)
-                       .arg(windows_.load())
-                       .arg(dialogs_);
+    QString text =
+        QStringLiteral("soak: seed %1, %2 inputs (%3 top-level) in %4 s, %5 inputs/s, %6 windows, %7 dialogs\n")
+            .arg(seed_)
+            .arg(done_)
+            .arg(topIndex_.load())
+            .arg(seconds, 0, 'f', 1)
+            .arg(seconds > 0 ? done_ / seconds : 0.0, 0, 'f', 0)
+            .arg(windows_.load())
+            .arg(dialogs_);
     for (const auto& [name, count] : stats_) text += QStringLiteral("  %1: %2\n").arg(name).arg(count);
     std::fprintf(stdout, "%s", text.toLocal8Bit().constData());
     std::fflush(stdout);

@@ -139,8 +139,23 @@ public:
 
 private:
     enum class Top {
-        Solve, Next, Tile, Point, Start, Restart, Whole, Picture, Cut, Size, Exit,
-        Double, Right, Drag, Close, Release, Arrow
+        Solve,
+        Next,
+        Tile,
+        Point,
+        Start,
+        Restart,
+        Whole,
+        Picture,
+        Cut,
+        Size,
+        Exit,
+        Double,
+        Right,
+        Drag,
+        Close,
+        Release,
+        Arrow
     };
 
     // What an arrow key at the top must do when nothing comes in between: the tile beyond
@@ -246,7 +261,8 @@ private:
     void ExpectRefused(const Snapshot& before, bool reaches, const QString& what, TActivity activity);
     ArrowExpectation ExpectArrow(int k);
     // What the command at the top must have done, seen from outside.
-    void CheckExpected(Top kind, const Snapshot& before, bool reaches, const PictureFile& picture, const QString& sizeText);
+    void CheckExpected(Top kind, const Snapshot& before, bool reaches, const PictureFile& picture,
+                       const QString& sizeText);
     void ExpectBlankedTiles(const QString& after);
     void CheckPictureChange(const Snapshot& before, const PictureFile& picture);
     void CheckSizeChange(const Snapshot& before, const QString& text);

@@ -55,7 +55,10 @@ private:
         return false;
     }
 
-    int Distance(int a, int b) const { return std::abs(a / columns_ - b / columns_) + std::abs(a % columns_ - b % columns_); }
+    int Distance(int a, int b) const
+    {
+        return std::abs(a / columns_ - b / columns_) + std::abs(a % columns_ - b % columns_);
+    }
 
     int Search(int g, int bound, int h, int previousBlank)
     {

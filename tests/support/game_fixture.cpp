@@ -13,8 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QTest>
 #include <QSet>
+#include <QTest>
 #include <QTextDocument>
 #include <QTimer>
 #include <QWindow>

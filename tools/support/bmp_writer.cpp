@@ -12,8 +12,7 @@ void Put16(QByteArray& out, qint64 value)
 
 void Put32(QByteArray& out, qint64 value)
 {
-    for (int i = 0; i < 4; ++i)
-        out.append(char((value >> (8 * i)) & 0xff));
+    for (int i = 0; i < 4; ++i) out.append(char((value >> (8 * i)) & 0xff));
 }
 
 QByteArray Bmp::Bytes() const
@@ -36,8 +35,7 @@ QByteArray Bmp::Bytes() const
         Put32(info, 2835);           // biYPelsPerMeter
         Put32(info, colorsUsed);
         Put32(info, 0);  // biClrImportant
-        while (info.size() < headerSize)
-            info.append('\0');
+        while (info.size() < headerSize) info.append('\0');
     }
     const QByteArray body = info + masks + palette + gap;
     QByteArray file("BM");
@@ -60,8 +58,7 @@ QByteArray Bmp24Rows(const QImage& source)
             out.append(char(qGreen(line[x])));
             out.append(char(qRed(line[x])));
         }
-        for (int pad = image.width() * 3; pad < rowBytes; ++pad)
-            out.append('\0');
+        for (int pad = image.width() * 3; pad < rowBytes; ++pad) out.append('\0');
     }
     return out;
 }
