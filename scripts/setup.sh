@@ -11,7 +11,7 @@ JOGAK_PACKAGES=(
 )
 JOGAK_TEST_PACKAGES=(
   xvfb xauth xdotool imagemagick x11-utils
-  clang libclang-rt-14-dev python3
+  clang clang-format libclang-rt-14-dev python3
   desktop-file-utils appstream groff-base
   stress-ng  # to run the suite on a busy machine, as it must pass there too
 )
