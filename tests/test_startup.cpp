@@ -9,6 +9,7 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QtTest>
 
 using namespace testing;
@@ -81,7 +82,15 @@ private slots:
         QVERIFY(target.autoSize);
         QCOMPARE(ViewIng->Caption(), QString::fromUtf8(design.caption));
         QCOMPARE(ViewIng->objectName(), QString::fromUtf8(design.caption));
-        QCOMPARE(ViewIng->geometry(), QRect(design.left, design.top, design.width, design.height));
+        // The figures the window reports are the ones it was given, as for the main window; the
+        // window itself keeps inside the screen (the offscreen screen is too narrow for it).
+        const QRect designed(design.left, design.top, design.width, design.height);
+        QCOMPARE(QRect(ViewIng->Left(), ViewIng->Top(), ViewIng->Width(), ViewIng->Height()), designed);
+        const QRect area = ViewIng->screen()->availableGeometry();
+        if (area.contains(designed))
+            QCOMPARE(ViewIng->geometry(), designed);
+        else
+            QVERIFY(area.contains(ViewIng->geometry()) && ViewIng->geometry().size() == designed.size());
         QCOMPARE(ViewIng->font(), tk::ClassicFont(QString::fromUtf8(design.fontName), design.fontHeight));
         QCOMPARE(ViewIng->Target_Img->parentWidget(), ViewIng->Surface());
         QCOMPARE(ViewIng->Target_Img->geometry(), QRect(target.left, target.top, target.width, target.height));

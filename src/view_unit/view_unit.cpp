@@ -14,8 +14,7 @@ void TViewIng::Construct()
     setObjectName(QString::fromUtf8(design.caption));
     SetCaption(QString::fromUtf8(design.caption));
     SetFormFont(tk::ClassicFont(QString::fromUtf8(design.fontName), design.fontHeight));
-    move(design.left, design.top);
-    resize(design.width, design.height);
+    SetBounds(design.left, design.top, design.width, design.height);
     Target_Img = new tk::TImage(Surface());
     Target_Img->SetBounds(design.targetImg.left, design.targetImg.top, design.targetImg.width, design.targetImg.height);
     Target_Img->AutoSize = design.targetImg.autoSize;
