@@ -121,7 +121,7 @@ void TForm1::CreateMenu()
 
 void TForm1::FormCreate()
 {
-    Image1->SetLeft(10);
+    Image1->SetLeft(layout::kPictureLeftPutAway);
     Image1->SetTop(10);
     TileSize = 50;
     CreateTiles();

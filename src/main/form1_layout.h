@@ -58,6 +58,10 @@ constexpr int kWidthOverPanelAfterChange = 18;   // a new picture
 constexpr int kWidthOverPicture = 10;            // the whole-picture view shown beside the board
 constexpr int kHeightOverPanel = 30;             // start-up and every build of the board
 constexpr int kHeightOverPanelAfterResize = 28;  // a new tile size
+// Where the source picture stands: at the left while it is put away behind the board, and
+// this far right of the board panel while the whole-picture view shows it.
+constexpr int kPictureLeftPutAway = 10;
+constexpr int kPictureGapBesideBoard = 5;
 
 extern const TFormDesign kForm1;
 extern const std::vector<TMenuDesign> kForm1Menu;

@@ -61,10 +61,10 @@ void TForm1::N2Click()
     if (N2->Checked()) {
         SetWidth(Width() + Image1->Width() + layout::kWidthOverPicture);
         CentreOnScreen();
-        Image1->SetLeft(Panel1->Left() + Panel1->Width() + 5);
+        Image1->SetLeft(Panel1->Left() + Panel1->Width() + layout::kPictureGapBesideBoard);
     } else {
         SetWidth(Panel1->Width() + layout::kWidthOverPanel);
         CentreOnScreen();
-        Image1->SetLeft(10);
+        Image1->SetLeft(layout::kPictureLeftPutAway);
     }
 }
