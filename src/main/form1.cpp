@@ -38,8 +38,7 @@ TForm1::~TForm1()
     // The tiles go with the board panel; the swap buffer, which has no parent, goes here,
     // while the application that made it still exists.
     SpareImage.reset();
-    for (auto& row : TileGrid)
-        for (TMyImg*& tile : row) tile = nullptr;
+    TileGrid.Forget();
     if (Form1 == this) Form1 = nullptr;
 }
 

@@ -85,11 +85,54 @@ public:
 
 // The tile grid has a tile for every cell of the largest board the game can hold.
 constexpr int kGridSide = board::kMaxSide;
-extern TMyImg* TileGrid[kGridSide + 1][kGridSide + 1];
+
+// The tiles by cell, TileGrid[row][column] from 1. Making 900 controls would be most of what
+// the window costs before its first frame, while the first board shows 16 of them: the tiles
+// of the first board are made with the window, and the others all at once, after the first
+// frame or when anything looks one of them up, whichever comes first. A look-up always finds
+// the tile.
+class TTileGrid {
+public:
+    class TRow {
+    public:
+        TMyImg* operator[](int column) const { return grid_.Lookup(row_, column); }
+
+    private:
+        friend class TTileGrid;
+        TRow(TTileGrid& grid, int row) : grid_(grid), row_(row) {}
+        TTileGrid& grid_;
+        int row_;
+    };
+    TRow operator[](int row) { return TRow(*this, row); }
+
+    // The tile of a cell if it is made already; asking makes none.
+    TMyImg* Made(int row, int column) const { return tiles_[row][column]; }
+    // Whether some tiles are still to be made.
+    bool Pending() const { return pending_; }
+    // The tiles of the cells up to (rows, columns), `side` pixels square; the others wait.
+    void MakeFirst(int rows, int columns, int side);
+    // The tiles that wait, in reading order.
+    void MakeRest();
+    // The window that carried the tiles is gone: no tile, and none to make.
+    void Forget();
+
+private:
+    TMyImg* Lookup(int row, int column);
+    void Make(int row, int column);
+    TMyImg* tiles_[kGridSide + 1][kGridSide + 1] = {};
+    bool pending_ = false;
+    int side_ = 0;
+};
+
+extern TTileGrid TileGrid;
 extern std::unique_ptr<TMyImg> SpareImage;
 extern std::int32_t ShuffleMoves;
 
+// The tiles of the first board's cells, the board that the source picture gives at the
+// tile size; the rest are left to CreateRemainingTiles.
 void CreateTiles();
+// Every tile not made yet, each as CreateTiles would have made it; nothing when all are made.
+void CreateRemainingTiles();
 
 // The tile of the bottom-right cell, or none on an empty board.
 TMyImg* CornerTile();

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-TMyImg* TileGrid[kGridSide + 1][kGridSide + 1] = {};
+TTileGrid TileGrid;
 std::unique_ptr<TMyImg> SpareImage;
 std::int32_t ShuffleMoves = 0;
 
@@ -34,23 +34,59 @@ void FitSourcePicture()
     Form1->Image1->SetHeight(RowCount * TileSize);
 }
 
+void TTileGrid::Make(int row, int column)
+{
+    // Made straight on the board panel: a control that is given its parent later costs a
+    // second round of set-up.
+    auto* tile = new TMyImg(Form1->Panel1);
+    tiles_[row][column] = tile;
+    tile->Row = std::uint8_t(row);
+    tile->Col = std::uint8_t(column);
+    tile->SetWidth(side_);
+    tile->SetHeight(side_);
+    tile->OnClick = [tile] { tile->TileClick(); };
+    tile->SetVisible(false);
+}
+
+void TTileGrid::MakeFirst(int rows, int columns, int side)
+{
+    side_ = side;
+    pending_ = true;
+    for (int r = 1; r <= std::min(rows, kGridSide); ++r)
+        for (int c = 1; c <= std::min(columns, kGridSide); ++c) Make(r, c);
+}
+
+void TTileGrid::MakeRest()
+{
+    if (!pending_) return;
+    pending_ = false;
+    // Later tiles lie above earlier ones on the panel. Made in reading order after the first
+    // board's, every tile still lies above its left and upper neighbours, as when all are made
+    // in reading order: a sliding tile passes over or under its neighbour as it always did.
+    for (int r = 1; r <= kGridSide; ++r)
+        for (int c = 1; c <= kGridSide; ++c)
+            if (!tiles_[r][c]) Make(r, c);
+}
+
+void TTileGrid::Forget()
+{
+    for (auto& row : tiles_)
+        for (TMyImg*& tile : row) tile = nullptr;
+    pending_ = false;
+}
+
+TMyImg* TTileGrid::Lookup(int row, int column)
+{
+    if (!tiles_[row][column] && pending_) MakeRest();
+    return tiles_[row][column];
+}
+
 void CreateTiles()
 {
-    for (int r = 1; r <= kGridSide; ++r) {
-        for (int c = 1; c <= kGridSide; ++c) {
-            // Made straight on the board panel: a control that is given its parent later
-            // costs a second round of set-up, 900 times over.
-            auto* tile = new TMyImg(Form1->Panel1);
-            TileGrid[r][c] = tile;
-            tile->Row = std::uint8_t(r);
-            tile->Col = std::uint8_t(c);
-            tile->SetWidth(TileSize);
-            tile->SetHeight(TileSize);
-            tile->OnClick = [tile] { tile->TileClick(); };
-            tile->SetVisible(false);
-        }
-    }
+    TileGrid.MakeFirst(Form1->Image1->Height() / TileSize, Form1->Image1->Width() / TileSize, TileSize);
 }
+
+void CreateRemainingTiles() { TileGrid.MakeRest(); }
 
 void CutPiece(TMyImg* tile, int row, int column)
 {
@@ -81,9 +117,11 @@ void KeepCornerPiece()
 
 void HideTilesOutsideBoard()
 {
+    // A tile not made yet has never been shown.
     for (int r = 1; r <= kGridSide; ++r)
         for (int c = 1; c <= kGridSide; ++c)
-            if (!board::Within(r, c, RowCount, ColCount)) TileGrid[r][c]->SetVisible(false);
+            if (TMyImg* tile = TileGrid.Made(r, c); tile && !board::Within(r, c, RowCount, ColCount))
+                tile->SetVisible(false);
 }
 
 void TForm1::BuildBoard()
