@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QResource>
 
 #include <algorithm>
 #include <cstring>
@@ -143,16 +144,24 @@ LoadedPicture LoadPictureFile(const QString& fileName, const SizeCheck& checkSiz
     return detail::ReadMetafile(source, true);
 }
 
+namespace {
+
+QImage ReadResourceBitmap(const QString& name)
+{
+    const QResource resource(name);
+    if (!resource.isValid() || !resource.data()) return QImage();
+    if (resource.compressionAlgorithm() != QResource::NoCompression) return DecodeBitmap(resource.uncompressedData());
+    return DecodeBitmap(QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size()));
+}
+
+}  // namespace
+
 BuiltInBitmap ReadBuiltInBitmap(const QString& resource)
 {
-    const auto read = [](const QString& name) {
-        QFile file(name);
-        return file.open(QIODevice::ReadOnly) ? DecodeBitmap(file.readAll()) : QImage();
-    };
     const int dot = resource.lastIndexOf(QLatin1Char('.'));
     const QString companion =
         dot < 0 ? resource + QLatin1String("@2x") : resource.left(dot) + QLatin1String("@2x") + resource.mid(dot);
-    return {read(resource), read(companion)};
+    return {ReadResourceBitmap(resource), [companion] { return ReadResourceBitmap(companion); }};
 }
 
 }  // namespace pictures

@@ -61,15 +61,74 @@ QRect Scaled(const QRect& r) { return QRect(r.topLeft() * kHighResolutionScale, 
 
 }  // namespace
 
+// The companion of a picture that pieces are cut from, read once by the first piece (or the
+// picture itself) that needs it.
+struct TPicture::TUnreadCompanion {
+    TCompanionSource source;
+    QSize bitmapSize;  // the size of the picture it belongs to
+    bool read = false;
+    QImage image;  // once read: null when there was none of the right size
+
+    const QImage& Read()
+    {
+        if (read) return image;
+        read = true;
+        QImage companion;
+        try {
+            if (source) companion = source();
+        } catch (const std::exception&) {
+            // Read while painting, where nothing could report it: a companion that cannot
+            // be read leaves the bitmap drawn in its own pixels.
+        }
+        source = nullptr;
+        if (companion.size() == bitmapSize * kHighResolutionScale) {
+            image = companion.convertToFormat(QImage::Format_RGB32);
+            image.setDevicePixelRatio(kHighResolutionScale);
+        }
+        return image;
+    }
+};
+
+bool TPicture::CompanionUnread() const { return unread_ && !unread_->read; }
+
+void TPicture::ReadCompanion() const
+{
+    if (!unread_) return;
+    const std::shared_ptr<TUnreadCompanion> unread = std::move(unread_);
+    unread_.reset();
+    const QImage& whole = unread->Read();
+    const QRect mine(unreadAt_ * kHighResolutionScale, bitmap_.size() * kHighResolutionScale);
+    if (whole.isNull() || !whole.rect().contains(mine)) {
+        highResolution_ = QImage();
+    } else if (mine == whole.rect()) {
+        highResolution_ = whole;
+    } else {
+        // A piece drawn into again keeps its own pixel buffer.
+        if (highResolution_.size() != mine.size() || !highResolution_.isDetached()) {
+            highResolution_ = QImage(mine.size(), QImage::Format_RGB32);
+            highResolution_.setDevicePixelRatio(kHighResolutionScale);
+        }
+        CopyPixels(highResolution_, QRect(QPoint(0, 0), mine.size()), whole, mine);
+    }
+}
+
+const QImage& TPicture::HighResolution() const
+{
+    ReadCompanion();
+    return highResolution_;
+}
+
 void TPicture::SetBitmap(const QImage& bitmap)
 {
     bitmap_ = bitmap.isNull() ? QImage() : bitmap.convertToFormat(QImage::Format_RGB32);
     bitmap_.setDevicePixelRatio(1);
     highResolution_ = QImage();
+    unread_.reset();
 }
 
 void TPicture::SetHighResolution(const QImage& companion)
 {
+    unread_.reset();
     if (bitmap_.isNull() || companion.size() != bitmap_.size() * kHighResolutionScale) {
         highResolution_ = QImage();
         return;
@@ -78,23 +137,39 @@ void TPicture::SetHighResolution(const QImage& companion)
     highResolution_.setDevicePixelRatio(kHighResolutionScale);
 }
 
+void TPicture::SetHighResolutionSource(TCompanionSource source)
+{
+    highResolution_ = QImage();
+    unread_.reset();
+    if (bitmap_.isNull() || !source) return;
+    unread_ = std::make_shared<TUnreadCompanion>();
+    unread_->source = std::move(source);
+    unread_->bitmapSize = bitmap_.size();
+    unreadAt_ = QPoint(0, 0);
+}
+
 void TPicture::Assign(const TPicture& other)
 {
     if (&other == this) return;
     AssignImage(bitmap_, other.bitmap_);
-    AssignImage(highResolution_, other.highResolution_);
+    // A companion not read yet goes along unread; this picture keeps its pixel buffer for it.
+    unread_ = other.unread_;
+    unreadAt_ = other.unreadAt_;
+    if (!unread_) AssignImage(highResolution_, other.highResolution_);
 }
 
 void TPicture::Clear()
 {
     bitmap_ = QImage();
     highResolution_ = QImage();
+    unread_.reset();
 }
 
 void TPicture::PrepareBitmap(int w, int h)
 {
     if (!bitmap_.isNull() && bitmap_.width() == w && bitmap_.height() == h) return;
     highResolution_ = QImage();
+    unread_.reset();
     if (w <= 0 || h <= 0) {
         bitmap_ = QImage();
         return;
@@ -112,7 +187,20 @@ void TPicture::CopyRect(const QRect& destination, const TPicture& source, const 
     src = dst.translated(from.topLeft() - destination.topLeft());
     if (dst.isEmpty()) return;
     CopyPixels(bitmap_, dst, source.bitmap_, src);
-    if (source.highResolution_.isNull()) {
+    if (dst != bitmap_.rect()) {
+        // What is not copied keeps the finer pixels it has.
+        ReadCompanion();
+    } else if (source.CompanionUnread()) {
+        // The whole picture is a piece of the source: its finer pixels are that piece of the
+        // source's, to be read if ever they are drawn.
+        unread_ = source.unread_;
+        unreadAt_ = source.unreadAt_ + src.topLeft();
+        return;
+    } else {
+        unread_.reset();
+    }
+    const QImage& sourceFine = source.HighResolution();
+    if (sourceFine.isNull()) {
         // Part of the picture finely drawn and part in blocks would look patched: without
         // the source's finer pixels, the picture shows its own everywhere.
         highResolution_ = QImage();
@@ -126,7 +214,7 @@ void TPicture::CopyRect(const QRect& destination, const TPicture& source, const 
                                                 : bitmap_.scaled(fine, Qt::IgnoreAspectRatio, Qt::FastTransformation);
         highResolution_.setDevicePixelRatio(kHighResolutionScale);
     }
-    CopyPixels(highResolution_, Scaled(dst), source.highResolution_, Scaled(src));
+    CopyPixels(highResolution_, Scaled(dst), sourceFine, Scaled(src));
 }
 
 // ---------------------------------------------------------------- the classic look
@@ -279,6 +367,36 @@ void TImage::SetBitmap(const QImage& bitmap, const QImage& highResolution)
     picture.SetBitmap(bitmap);
     picture.SetHighResolution(highResolution);
     SetPicture(picture);
+}
+
+void TImage::SetBitmap(const QImage& bitmap, TPicture::TCompanionSource highResolution)
+{
+    TPicture picture;
+    picture.SetBitmap(bitmap);
+    picture.SetHighResolutionSource(std::move(highResolution));
+    SetPicture(picture);
+}
+
+void TImage::LoadWhenShown(TPictureLoad load)
+{
+    load_ = std::move(load);
+    if (isVisible()) LoadPicture();
+}
+
+void TImage::LoadPicture() const
+{
+    if (!load_) return;
+    // What is read is the picture the control has had all along; only the reading waited.
+    auto* self = const_cast<TImage*>(this);
+    const TPictureLoad load = std::move(self->load_);
+    self->load_ = nullptr;
+    load(*self);
+}
+
+void TImage::showEvent(QShowEvent* event)
+{
+    LoadPicture();
+    TControlOf<QWidget>::showEvent(event);
 }
 
 void TImage::SetStretch(bool stretch)

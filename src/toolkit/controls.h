@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 namespace tk {
 
@@ -31,16 +32,23 @@ void Dispatch(const TNotifyEvent& handler);
 // companion only ever shows the bitmap's own picture, more finely drawn.
 class TPicture {
 public:
+    // Reads a companion; called at most once, when the companion is first needed.
+    using TCompanionSource = std::function<QImage()>;
+
     bool Empty() const { return bitmap_.isNull(); }
     int Width() const { return bitmap_.width(); }
     int Height() const { return bitmap_.height(); }
     const QImage& Bitmap() const { return bitmap_; }
-    // The companion, with a device pixel ratio of 2; null when there is none.
-    const QImage& HighResolution() const { return highResolution_; }
+    // The companion, with a device pixel ratio of 2; null when there is none. A companion
+    // given by its source is read now, if nothing has read it yet.
+    const QImage& HighResolution() const;
     // The bitmap alone: whatever companion there was is gone.
     void SetBitmap(const QImage& bitmap);
     // A companion for the bitmap, taken only when it is exactly twice the bitmap's size.
     void SetHighResolution(const QImage& companion);
+    // A companion read only when something first draws it, or asks for it: on screens of
+    // ordinary density nothing does. The same rule of size applies then.
+    void SetHighResolutionSource(TCompanionSource source);
     void Assign(const TPicture& other);
     void Clear();
     // Gives the picture a w x h bitmap to draw into: a fresh white one when it is empty
@@ -52,8 +60,18 @@ public:
     void CopyRect(const QRect& destination, const TPicture& source, const QRect& from);
 
 private:
+    struct TUnreadCompanion;
+    // Takes the finer pixels from a companion not read until now.
+    void ReadCompanion() const;
+    // Whether the finer pixels are still to be read from their source.
+    bool CompanionUnread() const;
+
     QImage bitmap_;
-    QImage highResolution_;
+    mutable QImage highResolution_;
+    // Until it is read, the companion of the picture that this one's bitmap was cut from
+    // (shared by all the pieces cut from it), and where in that picture this bitmap lies.
+    mutable std::shared_ptr<TUnreadCompanion> unread_;
+    QPoint unreadAt_;
 };
 
 // The classic light desktop's face grey: the window, panels and buttons the game designs.
@@ -108,22 +126,41 @@ protected:
 // The picture control. An empty picture draws nothing, so the parent shows through.
 class TImage : public TControlOf<QWidget> {
 public:
+    // Gives the control its picture, as SetBitmap or SetPicture would.
+    using TPictureLoad = std::function<void(TImage&)>;
+
     explicit TImage(QWidget* parent = nullptr);
 
-    TPicture& Picture() { return picture_; }
-    const TPicture& Picture() const { return picture_; }
+    TPicture& Picture()
+    {
+        LoadPicture();
+        return picture_;
+    }
+    const TPicture& Picture() const
+    {
+        LoadPicture();
+        return picture_;
+    }
+    // The control takes its picture from `load` when it is first shown, or as soon as anything
+    // asks for its picture: a control that is never seen never reads one.
+    void LoadWhenShown(TPictureLoad load);
     // Assignment of a picture, with AutoSize taking a non-empty picture's size.
     void SetPicture(const TPicture& picture);
     void SetBitmap(const QImage& bitmap, const QImage& highResolution = QImage());
+    // A bitmap whose companion is read only when something first draws it.
+    void SetBitmap(const QImage& bitmap, TPicture::TCompanionSource highResolution);
     bool AutoSize = false;
     bool Stretch() const { return stretch_; }
     void SetStretch(bool stretch);
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void LoadPicture() const;
     TPicture picture_;
+    TPictureLoad load_;
     bool stretch_ = false;
 };
 
