@@ -478,8 +478,17 @@ void TLabel::SetFontColor(const QColor& color)
 
 void TLabel::AdjustSize()
 {
+    unmeasured_ = !isVisible();
+    if (unmeasured_) return;
     const QFontMetrics metrics(font());
     resize(qMax(1, metrics.horizontalAdvance(caption_)), metrics.height());
+}
+
+void TLabel::showEvent(QShowEvent* event)
+{
+    // Sized before it is first painted.
+    if (unmeasured_) AdjustSize();
+    TControlOf<QWidget>::showEvent(event);
 }
 
 void TLabel::paintEvent(QPaintEvent*)
@@ -514,6 +523,26 @@ bool IsMenuShortcut(const QKeySequence& shortcut)
 }
 
 TEdit::TEdit(QWidget* parent) : TControlOf<QLineEdit>(parent, true) { TakeClassicStyle(this); }
+
+void TEdit::SetFont(const QFont& font)
+{
+    if (isVisible()) {
+        unsetFont_.reset();
+        setFont(font);
+    } else {
+        unsetFont_ = font;
+    }
+}
+
+void TEdit::showEvent(QShowEvent* event)
+{
+    // The text is laid out in its font before it is first painted.
+    if (unsetFont_) {
+        setFont(*unsetFont_);
+        unsetFont_.reset();
+    }
+    TControlOf<QLineEdit>::showEvent(event);
+}
 
 void TEdit::SetFontColor(const QColor& color)
 {

@@ -15,6 +15,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tk {
 
@@ -177,7 +178,8 @@ private:
     QColor color_;
 };
 
-// An opaque label that sizes itself to its text.
+// An opaque label that sizes itself to its text. Measuring the text loads its font, so a
+// label that is not on the screen measures it when it is next shown.
 class TLabel : public TControlOf<QWidget> {
 public:
     explicit TLabel(QWidget* parent);
@@ -193,25 +195,33 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void AdjustSize();
     QString caption_;
     QColor fontColor_ = Qt::black;
+    bool unmeasured_ = false;
 };
 
 // A one-line edit box. The main menu's shortcuts win over its own keys. Like the button,
-// it is drawn in one style on every desktop, in the colours of the surface it is on.
+// it is drawn in one style on every desktop, in the colours of the surface it is on. Laying
+// out its text in a font loads the font, so an edit box that is not on the screen takes a
+// new font when it is next shown.
 class TEdit : public TControlOf<QLineEdit>, public TWindowedControl {
 public:
     explicit TEdit(QWidget* parent);
     QString Text() const { return this->text(); }
     void SetText(const QString& text) { this->setText(text); }
-    void SetFont(const QFont& font) { this->setFont(font); }
+    void SetFont(const QFont& font);
     void SetFontColor(const QColor& color);
 
 protected:
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    std::optional<QFont> unsetFont_;
 };
 
 // A push button; it never acts as the default button.
