@@ -14,8 +14,8 @@
 
 namespace {
 
-// A window that is never painted, such as one that starts minimised, still gets its icon
-// and the rest of its tiles this long after start-up.
+// A window that is never painted, such as one that starts minimised, still gets its icon,
+// the rest of its tiles and its size panel's fonts this long after start-up.
 constexpr int kLatestAfterStartMs = 500;
 
 // Runs work that has no part in the window's first frame once that frame is up. A zero timer
@@ -62,7 +62,10 @@ void StartUp()
     BoardGuard.Reset();
     tk::Application->CreateForm(Form1);
     tk::Application->CreateForm(ViewIng);
-    // The tiles go with their window; the icon is the application's.
-    new TAfterFirstFrame(Form1, Form1, CreateRemainingTiles);
+    // The tiles and the tile size panel go with their window; the icon is the application's.
+    new TAfterFirstFrame(Form1, Form1, [] {
+        CreateRemainingTiles();
+        tk::SettleHiddenControls(Form1);
+    });
     new TAfterFirstFrame(Form1, QCoreApplication::instance(), [] { QApplication::setWindowIcon(JogakWindowIcon()); });
 }

@@ -478,8 +478,14 @@ void TLabel::SetFontColor(const QColor& color)
 
 void TLabel::AdjustSize()
 {
-    unmeasured_ = !isVisible();
-    if (unmeasured_) return;
+    unmeasured_ = true;
+    if (isVisible()) Settle();
+}
+
+void TLabel::Settle()
+{
+    if (!unmeasured_) return;
+    unmeasured_ = false;
     const QFontMetrics metrics(font());
     resize(qMax(1, metrics.horizontalAdvance(caption_)), metrics.height());
 }
@@ -487,7 +493,7 @@ void TLabel::AdjustSize()
 void TLabel::showEvent(QShowEvent* event)
 {
     // Sized before it is first painted.
-    if (unmeasured_) AdjustSize();
+    Settle();
     TControlOf<QWidget>::showEvent(event);
 }
 
@@ -534,14 +540,28 @@ void TEdit::SetFont(const QFont& font)
     }
 }
 
+void TEdit::Settle()
+{
+    if (!unsetFont_) return;
+    const QFont font = *unsetFont_;
+    unsetFont_.reset();
+    setFont(font);
+}
+
 void TEdit::showEvent(QShowEvent* event)
 {
     // The text is laid out in its font before it is first painted.
-    if (unsetFont_) {
-        setFont(*unsetFont_);
-        unsetFont_.reset();
-    }
+    Settle();
     TControlOf<QLineEdit>::showEvent(event);
+}
+
+void SettleHiddenControls(QWidget* root)
+{
+    if (!root) return;
+    for (QWidget* control : root->findChildren<QWidget*>()) {
+        if (auto* label = dynamic_cast<TLabel*>(control)) label->Settle();
+        if (auto* edit = dynamic_cast<TEdit*>(control)) edit->Settle();
+    }
 }
 
 void TEdit::SetFontColor(const QColor& color)

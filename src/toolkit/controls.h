@@ -192,6 +192,8 @@ public:
     void SetFontColor(const QColor& color);
     void SetWidth(int) override { AdjustSize(); }
     void SetHeight(int) override { AdjustSize(); }
+    // Measures now a text that waits for the label to be shown.
+    void Settle();
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -215,6 +217,8 @@ public:
     void SetText(const QString& text) { this->setText(text); }
     void SetFont(const QFont& font);
     void SetFontColor(const QColor& color);
+    // Takes now a font that waits for the edit box to be shown.
+    void Settle();
 
 protected:
     bool event(QEvent* event) override;
@@ -231,6 +235,11 @@ public:
     QString Caption() const { return this->text(); }
     void SetCaption(const QString& caption) { this->setText(caption); }
 };
+
+// What the labels and edit boxes inside `root` put off while they are not on the screen,
+// done now: once a window's first frame is up, its hidden controls are made ready, so that
+// showing them later costs no more than it would have.
+void SettleHiddenControls(QWidget* root);
 
 // Registry of the main menu's shortcuts, consulted by edit boxes.
 void RegisterMenuShortcut(const QKeySequence& shortcut);
