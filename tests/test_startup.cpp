@@ -140,6 +140,88 @@ private slots:
         QVERIFY(SpareImage && !SpareImage->parentWidget() && !SpareImage->isVisible());
     }
 
+    // The window is made with the tiles of its first board; the others follow once its first
+    // frame is up, each as if made with the window: hidden, 50 x 50, with an empty picture, and
+    // above its left and upper neighbours, as when all are made in reading order.
+    void theOtherTilesFollowTheFirstFrame()
+    {
+        CloseGameWindows();
+        OpenGameWindows(0, false);
+        int made = 0;
+        for (int r = 1; r <= kGridSide; ++r)
+            for (int c = 1; c <= kGridSide; ++c)
+                if (TileGrid.Made(r, c)) {
+                    ++made;
+                    QVERIFY(r <= 4 && c <= 4);
+                }
+        QCOMPARE(made, 16);
+        Form1->Show();
+        QTRY_VERIFY(!TileGrid.Pending());
+        const QObjectList stack = Form1->Panel1->children();
+        for (int r = 1; r <= kGridSide; ++r)
+            for (int c = 1; c <= kGridSide; ++c) {
+                TMyImg* tile = TileGrid.Made(r, c);
+                QVERIFY(tile);
+                QCOMPARE(int(tile->Row), r);
+                QCOMPARE(int(tile->Col), c);
+                QCOMPARE(tile->parentWidget(), static_cast<QWidget*>(Form1->Panel1));
+                QVERIFY(tile->OnClick);
+                if (c < kGridSide) QVERIFY(stack.indexOf(tile) < stack.indexOf(TileGrid[r][c + 1]));
+                if (r < kGridSide) QVERIFY(stack.indexOf(tile) < stack.indexOf(TileGrid[r + 1][c]));
+                if (r <= 4 && c <= 4) continue;
+                QVERIFY(!tile->Visible() && tile->Enabled() && !tile->Stretch());
+                QCOMPARE(tile->size(), QSize(50, 50));
+                QVERIFY(tile->Picture().Empty());
+            }
+    }
+
+    // A board larger than the first one, before the window has shown at all: every cell of it
+    // has its tile, and the tiles beyond it are as the window made them.
+    void aLargerBoardStraightAfterStartUp_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("side");
+        QTest::newRow("tile size 20") << QStringLiteral("size") << 10 << 10 << 20;
+        QTest::newRow("a picture of 300 x 250") << QStringLiteral("picture") << 6 << 5 << 50;
+    }
+    void aLargerBoardStraightAfterStartUp()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, columns);
+        QFETCH(int, rows);
+        QFETCH(int, side);
+        CloseGameWindows();
+        OpenGameWindows(0, false);
+        QVERIFY(TileGrid.Pending());
+        if (how == QLatin1String("size")) {
+            Form1->CellClick();
+            Form1->Edit1->SetText(QString::number(side));
+            Form1->Button1->click();
+        } else {
+            for (int r = 1; r <= 4; ++r)
+                for (int c = 1; c <= 4; ++c) TileGrid[r][c]->SetVisible(false);
+            Form1->Image1->SetBitmap(PatternImage(300, 250));
+            Form1->BuildBoard();
+        }
+        QCOMPARE(int(ColCount), columns);
+        QCOMPARE(int(RowCount), rows);
+        QString why;
+        QVERIFY2(TilesMatchBoard(true, &why), qPrintable(why));
+        for (int r = 1; r <= kGridSide; ++r)
+            for (int c = 1; c <= kGridSide; ++c) {
+                TMyImg* tile = TileGrid[r][c];
+                const bool onBoard = r <= rows && c <= columns;
+                QCOMPARE(tile->Visible(), onBoard);
+                QCOMPARE(tile->size(), QSize(onBoard ? side : 50, onBoard ? side : 50));
+                if (onBoard) QCOMPARE(tile->pos(), QPoint(5 + side * (c - 1), 5 + side * (r - 1)));
+            }
+        // The game goes on as on any board.
+        Form1->StartClick();
+        QVERIFY(BoardSolvable());
+    }
+
     void everyClickBeforeAGameBeeps_data()
     {
         QTest::addColumn<QPoint>("at");
