@@ -158,20 +158,23 @@ void MakeEverythingNow()
         for (int c = 1; c <= ColCount; ++c) (void)TileGrid[r][c]->Picture().HighResolution();
 }
 
-// What the window last sent to the screen: its backing store, in device pixels. (The
-// offscreen screen grabs no more than a window's size in device pixels.)
-QImage LastFrame(QWidget* window)
+// What the main window last sent to the screen of its surface, the part the scroll area
+// shows: from its backing store, in device pixels. (The offscreen screen grabs no more than a
+// window's size in device pixels, and the menu bar leaves a corner of the store unpainted.)
+QImage LastFrame()
 {
-    QPaintDevice* store = window->backingStore() ? window->backingStore()->paintDevice() : nullptr;
+    QPaintDevice* store = Form1->backingStore() ? Form1->backingStore()->paintDevice() : nullptr;
     if (!store || store->devType() != QInternal::Image) return QImage();
-    return static_cast<QImage*>(store)->convertToFormat(QImage::Format_RGB32);
+    const QWidget* seen = Form1->ScrollArea()->viewport();
+    const QRect area(seen->mapTo(Form1, QPoint(0, 0)) * Ratio(), seen->size() * Ratio());
+    return static_cast<QImage*>(store)->copy(area).convertToFormat(QImage::Format_RGB32);
 }
 
-// The window's first frame, once its first paint has been flushed and before what waits for
-// that frame runs.
+// The main window's first frame, once its first paint has been flushed and before what waits
+// for that frame runs.
 class FirstFrame : public QObject {
 public:
-    explicit FirstFrame(QWidget* window) : window_(window) { window->installEventFilter(this); }
+    FirstFrame() { Form1->installEventFilter(this); }
     QImage image;
 
 protected:
@@ -179,13 +182,12 @@ protected:
     {
         if (event->type() == QEvent::Paint && !seen_) {
             seen_ = true;
-            QTimer::singleShot(0, this, [this] { image = LastFrame(window_); });
+            QTimer::singleShot(0, this, [this] { image = LastFrame(); });
         }
         return false;
     }
 
 private:
-    QWidget* window_;
     bool seen_ = false;
 };
 
@@ -193,7 +195,7 @@ QImage FirstFrameOfTheGame(bool everythingFirst)
 {
     OpenGameWindows(0, false);
     if (everythingFirst) MakeEverythingNow();
-    FirstFrame frame(Form1);
+    FirstFrame frame;
     Form1->Show();
     Form1->activateWindow();
     (void)QTest::qWaitFor([&] { return !frame.image.isNull(); });
@@ -382,7 +384,8 @@ private slots:
         for (int r = 1; r <= RowCount; ++r)
             for (int c = 1; c <= ColCount; ++c) {
                 TMyImg* tile = TileGrid[r][c];
-                QImage shown = frame.copy(QRect(tile->mapTo(Form1, QPoint(0, 0)) * Ratio(), tile->size() * Ratio()));
+                const QPoint at = tile->mapTo(Form1->ScrollArea()->viewport(), QPoint(0, 0));
+                QImage shown = frame.copy(QRect(at * Ratio(), tile->size() * Ratio()));
                 shown.setDevicePixelRatio(1);
                 const int number = Board[r][c];
                 QString why;
