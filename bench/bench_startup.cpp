@@ -17,9 +17,11 @@
 //
 // With --then, the probe gives the main window the keyboard after its first frame, leaves
 // the program alone for --idle milliseconds (500 unless told), forgets the damage so far,
-// and types the key through XTEST: the time, CPU and VmHWM are then taken again at the next
-// frame. Two builds of the game compared this way show what the first use of a command costs
-// in each (ctrl+d: the tile size panel, ctrl+v: the whole picture).
+// and types the key through XTEST: the time is taken at the next frame, and the time, CPU and
+// VmHWM at the last frame before the screen stays still for 300 ms (the first answer to a
+// window that grows is the server's own drawing of its new edge). Two builds of
+// the game compared this way show what the first use of a command costs in each (ctrl+d: the
+// tile size panel, ctrl+v: the whole picture).
 //
 // --signal ends the program with another signal than KILL, so that a program run under a
 // profiler (a script that execs valgrind) writes its figures; --timeout gives such a slow
@@ -174,9 +176,11 @@ struct Sample {
     double cpuMs = 0;    // on-CPU time of all its threads by then
     long rssKb = 0;
     long hwmKb = 0;
-    // With a key to press after the first frame: from the key to the frame that answers it.
+    // With a key to press after the first frame: from the key to the first frame that answers
+    // it, and to the last one before the screen stays still.
     double keyFrameMs = 0;
-    double keyCpuMs = 0;  // CPU time spent in between
+    double keySettledMs = 0;
+    double keyCpuMs = 0;  // CPU time spent until the last one
     long keyHwmKb = 0;
 };
 
@@ -195,6 +199,7 @@ long StatusField(pid_t pid, const char* field)
 struct Plan {
     uint8_t control = 0, letter = 0;  // keycodes; none without a key to press
     int idleMs = 500;
+    int quietMs = 300;  // the screen is still once nothing is drawn for this long
     int stopSignal = SIGKILL;
     int timeoutMs = 30000;
     bool PressesKey() const { return letter != 0; }
@@ -240,6 +245,8 @@ public:
         }
     }
 
+    // From now on every drawing is reported, not only the first since the damage was cleared.
+    void ReportEveryFrame() { rearm_ = true; }
     xcb_window_t FirstMapped() const { return firstMapped_; }
     double MappedAt() const { return mappedAt_; }
 
@@ -266,7 +273,12 @@ private:
             // drawable at byte 4 of the DamageNotify event
             uint32_t drawable;
             memcpy(&drawable, reinterpret_cast<uint8_t*>(event) + 4, 4);
-            return mapped_.count(drawable) > 0;
+            if (!mapped_.count(drawable)) return false;
+            if (rearm_) {
+                damage_.Clear(damages_[drawable]);
+                xcb_flush(c_);
+            }
+            return true;
         }
         return false;
     }
@@ -278,6 +290,7 @@ private:
     std::set<xcb_window_t> mapped_;
     xcb_window_t firstMapped_ = 0;
     double mappedAt_ = 0;
+    bool rearm_ = false;
 };
 
 bool RunOnce(xcb_connection_t* c, Damage& damage, FakeKeys& keys, const Plan& plan, const std::string& program,
@@ -315,6 +328,7 @@ bool RunOnce(xcb_connection_t* c, Damage& damage, FakeKeys& keys, const Plan& pl
         xcb_flush(c);
         const double quietUntil = NowMs() + plan.idleMs;
         while (!ended && NowMs() < quietUntil) watch.NextFrame(quietUntil, &ended);
+        watch.ReportEveryFrame();
         watch.ClearDamage();
         const double cpu = ProcessCpuMs(pid);
         const double pressed = NowMs();
@@ -325,9 +339,14 @@ bool RunOnce(xcb_connection_t* c, Damage& damage, FakeKeys& keys, const Plan& pl
         xcb_flush(c);
         ok = !ended && watch.NextFrame(pressed + plan.timeoutMs, &ended);
         if (ok) {
+            // The first answer may be the server's own, such as the edge of a window that
+            // grew; the program's drawing follows.
             out.keyFrameMs = NowMs() - pressed;
-            out.keyCpuMs = ProcessCpuMs(pid) - cpu;
-            out.keyHwmKb = StatusField(pid, "VmHWM");
+            do {
+                out.keySettledMs = NowMs() - pressed;
+                out.keyCpuMs = ProcessCpuMs(pid) - cpu;
+                out.keyHwmKb = StatusField(pid, "VmHWM");
+            } while (watch.NextFrame(NowMs() + plan.quietMs, &ended));
         } else {
             fprintf(stderr, "%s showed nothing for the key\n", program.c_str());
         }
@@ -342,7 +361,7 @@ bool RunOnce(xcb_connection_t* c, Damage& damage, FakeKeys& keys, const Plan& pl
 }
 
 struct Series {
-    std::vector<double> map, frame, cpu, rss, hwm, keyFrame, keyCpu, keyHwm;
+    std::vector<double> map, frame, cpu, rss, hwm, keyFrame, keySettled, keyCpu, keyHwm;
     void Add(const Sample& s)
     {
         cpu.push_back(s.cpuMs);
@@ -351,6 +370,7 @@ struct Series {
         rss.push_back(double(s.rssKb));
         hwm.push_back(double(s.hwmKb));
         keyFrame.push_back(s.keyFrameMs);
+        keySettled.push_back(s.keySettledMs);
         keyCpu.push_back(s.keyCpuMs);
         keyHwm.push_back(double(s.keyHwmKb));
     }
@@ -481,12 +501,17 @@ int main(int argc, char** argv)
         printf("\n");
     }
     if (!key.empty()) {
-        printf("%s pressed %d ms after the first frame, to the frame that answers it:\n", key.c_str(), plan.idleMs);
-        PrintSummary(key.c_str(), series, names, false, &Series::keyFrame, &Series::keyCpu, &Series::keyHwm);
-        printf("all samples (ms):\n");
+        printf(
+            "%s pressed %d ms after the first frame: to the first frame that answers it, and to the last\n"
+            "before the screen stays still for %d ms (CPU and VmHWM then):\n",
+            key.c_str(), plan.idleMs, plan.quietMs);
+        PrintSummary(key.c_str(), series, names, false, &Series::keySettled, &Series::keyCpu, &Series::keyHwm);
+        printf("first answer (ms): %s %.1f, %s %.1f\n", names[0], Median(series[0].keyFrame), names[1],
+               Median(series[1].keyFrame));
+        printf("all samples, to the last frame (ms):\n");
         for (int i = 0; i < 2; ++i) {
             printf("  %-12s", names[i]);
-            for (double v : series[i].keyFrame) printf(" %.1f", v);
+            for (double v : series[i].keySettled) printf(" %.1f", v);
             printf("\n");
         }
     }
