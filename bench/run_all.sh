@@ -48,6 +48,14 @@ if [[ -n "${BENCH_BASELINE:-}" ]]; then
   run "start-up, twice the pixel density: this build against the baseline" env QT_SCALE_FACTOR=2 "$build/bench/bench_startup" --runs "$rounds" --names "this,baseline" "$game" "$BENCH_BASELINE"
   run "the first tile size panel (Ctrl+D): this build against the baseline" probe --then ctrl+d
   run "the first whole-picture view (Ctrl+V): this build against the baseline" probe --then ctrl+v
+  if command -v valgrind >/dev/null; then
+    for ratio in 1 2; do
+      run "instructions of the first tile size panel, ratio $ratio" env QT_SCALE_FACTOR=$ratio \
+        "$here/callgrind_first_use.sh" "$build" "$BENCH_BASELINE" ctrl+d TForm1::CellClick
+      run "instructions of the first whole-picture view, ratio $ratio" env QT_SCALE_FACTOR=$ratio \
+        "$here/callgrind_first_use.sh" "$build" "$BENCH_BASELINE" ctrl+v TForm1::N2Click
+    done
+  fi
 fi
 run "slide and vanish (xcb)" env QT_QPA_PLATFORM=xcb "$build/bench/bench_slide" "$rounds"
 run "slide and vanish (offscreen)" env QT_QPA_PLATFORM=offscreen "$build/bench/bench_slide" "$rounds"
