@@ -79,8 +79,14 @@ quiet "appstreamcli validate --no-net $ID.metainfo.xml" appstream_findings valid
 quiet "appstreamcli validate-tree --no-net on the installed tree" appstream_findings validate-tree "$ROOT"
 entry() { sed -n "s/^$1=//p" "$DESKTOP"; }
 [ "$(entry Icon)" = "$ID" ] && pass "the entry's icon is $ID" || fail "the entry's icon is '$(entry Icon)', not $ID"
-[ -x "$ROOT/$BINDIR/$(entry Exec)" ] && pass "the entry runs $BINDIR/$(entry Exec)" ||
-  fail "the entry runs '$(entry Exec)', which is not installed in $BINDIR"
+read -r program field <<<"$(entry Exec)"
+[ -x "$ROOT/$BINDIR/$program" ] && pass "the entry runs $BINDIR/$program" ||
+  fail "the entry runs '$program', which is not installed in $BINDIR"
+# A file manager opens a bitmap with the game: one local file, given as its path.
+[ "$field" = "%f" ] && pass "the entry hands the game one file (%f)" ||
+  fail "the entry's command '$(entry Exec)' does not end in %f"
+[ "$(entry MimeType)" = "image/bmp;image/x-bmp;image/x-ms-bmp;" ] && pass "the entry opens bitmaps: $(entry MimeType)" ||
+  fail "the entry's MimeType is '$(entry MimeType)', not the bitmap types"
 grep -q "<id>$ID</id>" "$METAINFO" && pass "the metainfo's id is $ID" || fail "the metainfo's id is not $ID"
 grep -q "<launchable type=\"desktop-id\">$ID.desktop</launchable>" "$METAINFO" &&
   pass "the metainfo launches $ID.desktop" || fail "the metainfo does not launch $ID.desktop"
@@ -117,11 +123,29 @@ else
 fi
 out=$(nodisplay --help 2>"$WORK/err")
 rc=$?
-if [ "$rc" -eq 0 ] && [ "${out%%$'\n'*}" = "Usage: jogak [--help | --version]" ] && [ ! -s "$WORK/err" ]; then
+if [ "$rc" -eq 0 ] && [ "${out%%$'\n'*}" = "Usage: jogak [--help | --version | PICTURE.bmp]" ] && [ ! -s "$WORK/err" ]; then
   pass "jogak --help prints its usage"
 else
   fail "jogak --help: exit $rc, printed '$out', errors '$(cat "$WORK/err")'"
 fi
+
+# Started to play with no display at all, as from a console or a service: one line that
+# says so, status 1, and no abort (which would leave a core dump behind).
+for platform in default xcb wayland; do
+  if [ "$platform" = default ]; then
+    out=$(cd "$WORK" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$ROOT/$BINDIR/jogak" picture.bmp 2>&1)
+  else
+    out=$(cd "$WORK" && env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$WORK" QT_QPA_PLATFORM=$platform \
+      "$ROOT/$BINDIR/jogak" 2>&1)
+  fi
+  rc=$?
+  if [ "$rc" -eq 1 ] && [ "$(wc -l <<<"$out")" -eq 1 ] && [[ $out == "jogak: cannot show the game: "* ]]; then
+    pass "with no display ($platform platform) jogak says so and exits 1: $out"
+  else
+    fail "with no display ($platform platform): exit $rc, printed:"
+    sed 's/^/      /' <<<"$out"
+  fi
+done
 
 if [ "$failures" -gt 0 ]; then
   echo "FAILED ($failures failed check(s))"

@@ -2,9 +2,15 @@
 // message loop.
 #include "application.h"
 #include "command_line.h"
+#include "desktop.h"
+#include "main.h"
+#include "no_display.h"
 #include "startup.h"
+#include "translations.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <cstdio>
 
 namespace {
@@ -31,7 +37,15 @@ int main(int argc, char* argv[])
     const std::string platform = ChoosePlatform(ReadPlatformEnvironment(), argc, argv);
     if (!platform.empty()) qputenv("QT_QPA_PLATFORM", platform.c_str());
 
+    WatchPlatformStart();
     QApplication app(argc, argv);
+    EndPlatformStartWatch();
+    LoadQtTranslations(QLocale::system());
     StartUp();
+    // Qt has taken its own options out of the arguments by now.
+    const std::string picture = PictureArgument(argc, argv);
+    // Named in full, as the file dialog names the file it returns.
+    if (!picture.empty())
+        OpenPictureOnceShown(QDir::cleanPath(QFileInfo(QString::fromLocal8Bit(picture.c_str())).absoluteFilePath()));
     return tk::Application->Run();
 }

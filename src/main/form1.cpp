@@ -1,5 +1,6 @@
 // The main window: its construction from the design, start-up, stray clicks and closing.
 #include "application.h"
+#include "desktop.h"
 #include "form1_layout.h"
 #include "main.h"
 #include "picture_reader.h"
@@ -54,6 +55,7 @@ void TForm1::Construct()
               layout::kForm1.clientHeight + (MainMenu() ? MainMenu()->Bar()->height() : 0));
     CreateComponents();
     CreateMenu();
+    AcceptPictureDrops(*this);
     OnClick = [this] { FormClick(); };
     OnDestroy = [this] { FormDestroy(); };
     OnCreate = [this] { FormCreate(); };

@@ -62,6 +62,13 @@ public:
     void CellClick();        // tile_size.cpp
     void Button1Click();     // tile_size.cpp
 
+    // The picture change once the file is named, whichever way it was (picture_change.cpp,
+    // like the next).
+    void LoadPicture(const QString& fileName);
+    // A picture named on the command line or dropped on the window: refused with a beep
+    // while the board is busy, otherwise opened as one chosen in the dialog.
+    void OpenPicture(const QString& fileName);
+
 private:
     void CreateComponents();
     void CreateMenu();

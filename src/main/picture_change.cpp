@@ -31,6 +31,19 @@ void TForm1::Change_ImgClick()
 {
     if (BoardGuard.RefuseWhileBusy()) return;
     if (!OpenDlg.Execute()) return;
+    LoadPicture(OpenDlg.FileName);
+}
+
+void TForm1::OpenPicture(const QString& fileName)
+{
+    if (BoardGuard.RefuseWhileBusy()) return;
+    // The dialog offers this name the next time, as it does the one chosen in it.
+    OpenDlg.FileName = fileName;
+    LoadPicture(fileName);
+}
+
+void TForm1::LoadPicture(const QString& fileName)
+{
     std::vector<TMyImg*> hidden;
     ForEachTile([&hidden](TMyImg* tile, int, int) {
         if (tile->Visible()) hidden.push_back(tile);
@@ -38,7 +51,7 @@ void TForm1::Change_ImgClick()
     });
     QImage picture;
     try {
-        picture = ReadNewPicture(OpenDlg.FileName);
+        picture = ReadNewPicture(fileName);
     } catch (...) {
         // A file that cannot be used leaves the board as it was, a game in progress included.
         for (TMyImg* tile : hidden) tile->SetVisible(true);
