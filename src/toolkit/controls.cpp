@@ -232,18 +232,26 @@ void TControlOf<Base>::SetVisible(bool visible)
     this->setVisible(visible);
 }
 
+bool BeginsClick(const QWidget& control, const QMouseEvent& press)
+{
+    static QPointer<const QWidget> firstOfPair;
+    if (press.button() != Qt::LeftButton) return false;
+    const bool second = press.type() == QEvent::MouseButtonDblClick && firstOfPair == &control;
+    firstOfPair = second ? nullptr : &control;
+    return !second;
+}
+
 template <class Base>
 void TControlOf<Base>::mousePressEvent(QMouseEvent* event)
 {
     if (!ownClicks_) return Base::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton) pressed_ = true;
+    if (event->button() == Qt::LeftButton) pressed_ = BeginsClick(*this, *event);
     event->accept();
 }
 
 template <class Base>
 void TControlOf<Base>::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    // A quick second click is a click of its own: players click tiles in rapid succession.
     if (!ownClicks_) return Base::mouseDoubleClickEvent(event);
     mousePressEvent(event);
 }

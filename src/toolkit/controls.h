@@ -69,6 +69,12 @@ public:
     virtual ~TWindowedControl() = default;
 };
 
+// Whether a press of the left button on a control that makes its own clicks begins a click.
+// The second press of a double-click on the control that took the first is a double-click,
+// which no control of the game handles: its release makes no click. Quick presses on one
+// control after another stay presses of their own.
+bool BeginsClick(const QWidget& control, const QMouseEvent& press);
+
 // Position, size, visibility, enabled state and the click event, shared by all controls.
 template <class Base>
 class TControlOf : public Base {

@@ -101,7 +101,9 @@ QWidget* DialogOwner()
     return QApplication::activeWindow();
 }
 
-void CentreOnScreen(QWidget& window)
+namespace {
+
+void CentreFrame(QWidget& window)
 {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
@@ -109,6 +111,56 @@ void CentreOnScreen(QWidget& window)
         const QSize size = window.frameGeometry().size();
         window.move(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 2);
     }
+}
+
+// A window manager frames a window only once it is mapped, and so the first centring can
+// only go by the window's own size. This centres the window once more when its frame is
+// known: the player sees the frame, title bar and all, in the middle of the screen. A frame
+// that never comes (no window manager) leaves the window where it is.
+class TCentreOnceFramed : public QObject {
+public:
+    explicit TCentreOnceFramed(QWidget& window)
+        : QObject(&window), window_(window), centred_(window.frameGeometry().size())
+    {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != &window_) return false;
+        if (event->type() == QEvent::Hide) {
+            window_.removeEventFilter(this);
+            deleteLater();
+        } else if (Settles(event->type()) && window_.frameGeometry().size() != centred_) {
+            window_.removeEventFilter(this);
+            CentreFrame(window_);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    // Events by which the frame has come: the first paint comes after the window is mapped,
+    // and so framed, and a frame that the window manager adds later moves or resizes it.
+    static bool Settles(QEvent::Type type)
+    {
+        return type == QEvent::Paint || type == QEvent::Move || type == QEvent::Resize ||
+               type == QEvent::WindowActivate;
+    }
+
+    QWidget& window_;
+    QSize centred_;
+};
+
+}  // namespace
+
+void CentreOnScreen(QWidget& window)
+{
+    CentreFrame(window);
+    if (window.isWindow() && window.frameGeometry().size() == window.size() &&
+        !(window.windowFlags() & Qt::FramelessWindowHint))
+        new TCentreOnceFramed(window);
 }
 
 int ExecuteDialog(QDialog& dialog)

@@ -11,7 +11,8 @@ namespace tk {
 // The window every dialog of the game belongs to: the main form (the active window when
 // there is none). A dialog stays above its owner.
 QWidget* DialogOwner();
-// Places a window in the middle of the primary screen, as its size is now.
+// Places a window in the middle of the primary screen, as its size is now, its frame
+// included: a window that a window manager is yet to frame is placed again once it is.
 void CentreOnScreen(QWidget& window);
 // Runs a modal dialog. When it has closed, its owner is the active window again: without a
 // window manager nobody else would hand back the keyboard, and the menu's keys would be dead

@@ -69,7 +69,7 @@ protected:
 
     void mousePressEvent(QMouseEvent* event) override
     {
-        if (event->button() == Qt::LeftButton) pressed_ = true;
+        if (event->button() == Qt::LeftButton) pressed_ = BeginsClick(*this, *event);
     }
     void mouseDoubleClickEvent(QMouseEvent* event) override { mousePressEvent(event); }
     void mouseReleaseEvent(QMouseEvent* event) override

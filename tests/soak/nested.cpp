@@ -148,7 +148,7 @@ void Soak::InputWhileBusy(TActivity activity)
                         .arg(at.y())
                         .arg(Describe(target)));
         if (kind == Double) {
-            expected = expected < 0 ? -1 : 2 * expected;
+            // The second press of a double-click makes no click: the pair is one click.
             DoubleClick(at);
         } else if (kind == Hold) {
             expected = 0;

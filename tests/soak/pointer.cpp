@@ -52,7 +52,7 @@ void Soak::Press(QPoint at)
     pressAt_ = at;
     pressTarget_ = WidgetAt(at);
     pressPending_ = true;
-    QTest::mousePress(Form1->windowHandle(), Qt::LeftButton, Qt::NoModifier, InWindow(at));
+    QTest::mousePress(Form1->windowHandle(), Qt::LeftButton, Qt::NoModifier, InWindow(at), StandAlonePress());
 }
 
 void Soak::Release(QPoint at)
@@ -71,7 +71,7 @@ bool Soak::ReleaseClicksButton1(QPoint at) const
 
 void Soak::DoubleClick(QPoint at)
 {
-    QTest::mouseDClick(Form1->windowHandle(), Qt::LeftButton, Qt::NoModifier, InWindow(at));
+    QTest::mouseDClick(Form1->windowHandle(), Qt::LeftButton, Qt::NoModifier, InWindow(at), StandAlonePress());
 }
 
 void Soak::RightClick(QPoint at)

@@ -10,10 +10,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSet>
+#include <QStyleHints>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
@@ -213,11 +215,13 @@ bool BoardSolvable()
 
 // ---------------------------------------------------------------- input
 
+int StandAlonePress() { return QGuiApplication::styleHints()->mouseDoubleClickInterval() + 1; }
+
 void ClickSurface(QPoint at)
 {
     QWidget* surface = Form1->Surface();
     const QPoint inWindow = surface->mapTo(Form1, at);
-    QTest::mouseClick(Form1->windowHandle(), Qt::LeftButton, Qt::NoModifier, inWindow);
+    QTest::mouseClick(Form1->windowHandle(), Qt::LeftButton, Qt::NoModifier, inWindow, StandAlonePress());
 }
 
 void ClickTile(int row, int column)

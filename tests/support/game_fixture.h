@@ -60,6 +60,10 @@ bool BoardIsPermutation();
 // distance from the corner.
 bool BoardSolvable();
 
+// The delay to give QTest's mouse functions so that a press stands alone: QTest moves its
+// clock on past the double-click time only once a release has been handled, and a press
+// made while a click's handler still runs (a slide) would otherwise pair with that click's.
+int StandAlonePress();
 // A click at a point of the main window's surface, as the player makes it.
 void ClickSurface(QPoint at);
 // A click in the middle of a tile.
