@@ -1,4 +1,5 @@
 // The main window: its construction from the design, start-up, stray clicks and closing.
+#include "accessible.h"
 #include "application.h"
 #include "desktop.h"
 #include "form1_layout.h"
@@ -56,6 +57,7 @@ void TForm1::Construct()
     CreateComponents();
     CreateMenu();
     AcceptPictureDrops(*this);
+    DescribeToAssistiveTechnology(*this);
     OnClick = [this] { FormClick(); };
     OnDestroy = [this] { FormDestroy(); };
     OnCreate = [this] { FormCreate(); };

@@ -1,4 +1,5 @@
 // Playing: the start command, the shuffle, the player's click and the completion.
+#include "accessible.h"
 #include "application.h"
 #include "main.h"
 #include "sysutils.h"
@@ -63,6 +64,7 @@ void Shuffle()
         SlideTile(std::uint8_t(candidateRow), std::uint8_t(candidateColumn), m, 0);
         tk::Application->ProcessMessages();
         SwapBoardCells(std::uint8_t(candidateRow), std::uint8_t(candidateColumn), m);
+        NameMovedTiles(candidateRow, candidateColumn, m);
         ++moves;
     }
 }
@@ -98,6 +100,7 @@ void TForm1::StartClick()
     TMyImg* corner = CornerTile();
     save_Img->SetPicture(corner->Picture());
     corner->SetPicture(Blank_Image->Picture());
+    NameTile(corner);
     corner->SetLeft(TilePlace(ColCount));
     corner->SetTop(TilePlace(RowCount));
     corner->SetHeight(TileSize);
@@ -115,7 +118,10 @@ tk::TModalResult CheckSolved()
     // Once the window is closing there is nobody left to ask.
     if (tk::Application->Terminated() || !BoardSolved()) return tk::mrNone;
     BoardGuard.DropQueuedClicks();
-    if (TMyImg* corner = CornerTile()) corner->SetPicture(Form1->save_Img->Picture());
+    if (TMyImg* corner = CornerTile()) {
+        corner->SetPicture(Form1->save_Img->Picture());
+        NameTile(corner);
+    }
     return tk::ConfirmYesNo(CompletionMessage);
 }
 
@@ -128,13 +134,17 @@ void PlayClick(TMyImg* tile)
         TBoardGuard::Scope sliding(TActivity::PlayerSlide);
         SlideTile(tile->Row, tile->Col, d, 0);
         SwapBoardCells(tile->Row, tile->Col, d);
+        NameMovedTiles(tile->Row, tile->Col, d);
     } else {
         MessageBeep(0);
     }
     switch (CheckSolved()) {
     case tk::mrYes:
         ShuffleMoves += 3;
-        if (TMyImg* corner = CornerTile()) corner->SetPicture(Form1->Blank_Image->Picture());
+        if (TMyImg* corner = CornerTile()) {
+            corner->SetPicture(Form1->Blank_Image->Picture());
+            NameTile(corner);
+        }
         Shuffle();
         MessageBeep(0);
         break;

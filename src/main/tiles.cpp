@@ -1,4 +1,5 @@
 // The tiles: made once, cut from the source picture, and the board built or restored.
+#include "accessible.h"
 #include "application.h"
 #include "form1_layout.h"
 #include "main.h"
@@ -68,6 +69,7 @@ void CutCell(int row, int column)
     CutPiece(tile, row, column);
     tile->SetBounds(TilePlace(column), TilePlace(row), TileSize, TileSize);
     ResetCell(row, column);
+    NameTile(tile);
 }
 
 void KeepCornerPiece()
