@@ -68,6 +68,34 @@ private slots:
         QCOMPARE(ReadCommandLine(argv.Count(), argv.Values()), request);
     }
 
+    void findsThePictureToOpen_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("picture");
+        QTest::newRow("none") << QStringList{} << "";
+        QTest::newRow("one") << QStringList{"photo.bmp"} << "photo.bmp";
+        QTest::newRow("the first of several") << QStringList{"a.bmp", "b.bmp"} << "a.bmp";
+        QTest::newRow("after an option") << QStringList{"--verbose", "a b.bmp"} << "a b.bmp";
+        QTest::newRow("options are no files") << QStringList{"-x", "--y"} << "";
+        QTest::newRow("an empty argument is none") << QStringList{"", "a.bmp"} << "a.bmp";
+        QTest::newRow("after --, a name that looks like an option") << QStringList{"--", "-odd.bmp"} << "-odd.bmp";
+        QTest::newRow("a second -- is a name") << QStringList{"--", "--"} << "--";
+        QTest::newRow("--help after -- is a name") << QStringList{"--", "--help"} << "--help";
+    }
+    void findsThePictureToOpen()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, picture);
+        const Arguments argv(arguments);
+        QCOMPARE(QString::fromStdString(PictureArgument(argv.Count(), argv.Values())), picture);
+    }
+
+    void namesAfterTheEndOfOptionsAreNoRequest()
+    {
+        const Arguments argv(QStringList{"--", "--help", "--version"});
+        QCOMPARE(ReadCommandLine(argv.Count(), argv.Values()), CommandLineRequest::Play);
+    }
+
     void versionAndHelpTexts()
     {
         const QString version = QStringLiteral(JOGAK_EXPECTED_VERSION);

@@ -27,6 +27,8 @@ public:
         setWindowTitle(QStringLiteral("Confirm"));
         setWindowModality(Qt::ApplicationModal);
         setObjectName(QStringLiteral("ConfirmDialog"));
+        // Laid out as its buttons' texts are written, in every language.
+        setLayoutDirection(Qt::LeftToRight);
         auto* outer = new QVBoxLayout(this);
         outer->setContentsMargins(18, 16, 18, 12);
         outer->setSpacing(14);

@@ -100,6 +100,8 @@ TMenuItem* TMainMenu::AddMenu(const QString& name, const QString& caption)
 {
     auto item = std::make_unique<TMenuItem>();
     item->menu_ = bar_->addMenu(caption);
+    // A drop-down menu is a window of its own, which would follow the language's direction.
+    item->menu_->setLayoutDirection(Qt::LeftToRight);
     item->menu_->setObjectName(name);
     item->action_ = item->menu_->menuAction();
     items_.push_back(std::move(item));
@@ -138,6 +140,9 @@ TMenuItem* TMainMenu::AddItem(TMenuItem* menu, const QString& name, const QStrin
 TForm::TForm(TBorderStyle border, bool withMenu) : QWidget(nullptr)
 {
     if (border == TBorderStyle::None) setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    // The forms are laid out as designed, left to right, whatever the language of Qt's own
+    // texts writes; the standard dialogs follow the language.
+    setLayoutDirection(Qt::LeftToRight);
     setWindowTitle(Application->Title());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
