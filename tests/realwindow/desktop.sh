@@ -11,13 +11,9 @@
 set -uo pipefail
 export PYTHONDONTWRITEBYTECODE=1
 
-JOGAK=${1:-}
-if [ -z "$JOGAK" ] || [ ! -x "$JOGAK" ]; then
-  echo "usage: $0 PATH-TO-jogak" >&2
-  exit 2
-fi
-JOGAK=$(cd "$(dirname "$JOGAK")" && pwd)/$(basename "$JOGAK")
 HERE=$(cd "$(dirname "$0")" && pwd)
+source "$HERE/../support/checks.sh"
+jogak_argument "${1:-}"
 
 # Everything runs inside a D-Bus session of its own, where the accessibility bus starts on
 # demand.
@@ -34,50 +30,16 @@ PY=/usr/bin/python3
 "$PY" -c 'import pyatspi, Xlib' 2>/dev/null || { echo "FAIL: python3-pyatspi or python3-xlib is not installed"; exit 1; }
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/jogak-desktop.XXXXXX")
-mkdir -p "$WORK/run" "$WORK/shots"
+SHOTS=$WORK/shots
+mkdir -p "$WORK/run" "$SHOTS"
 chmod 700 "$WORK/run"
-failures=0
-GAME_PID=
 WM_PID=
 WIN=
 
-now_ms() { date +%s%3N; }
-pass() { echo "PASS: $*"; }
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-info() { echo "      $*"; }
-abort() {
-  fail "$*"
-  echo "stopping here: the later steps depend on this one"
-  exit 1
-}
-expect() {
-  if [ "$2" = "$3" ]; then
-    pass "$1: $2"
-    return 0
-  fi
-  fail "$1: saw $2, expected $3"
-  return 1
-}
-# until_ok SECONDS COMMAND...: runs the command until it succeeds or the time is up.
-until_ok() {
-  local deadline=$(($(now_ms) + $1 * 1000))
-  shift
-  until "$@" >/dev/null 2>&1; do
-    [ "$(now_ms)" -ge "$deadline" ] && return 1
-    sleep 0.1
-  done
-}
 screen() { "$PY" "$HERE/screen.py" "$@"; }
 atspi() { "$PY" "$HERE/atspi.py" "$@"; }
 source "$HERE/../support/own_xvfb.sh"
 
-stop_game() {
-  if [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; then
-    kill "$GAME_PID" 2>/dev/null
-    wait "$GAME_PID" 2>/dev/null
-  fi
-  GAME_PID=
-}
 finish() {
   local rc=$?
   trap - EXIT
@@ -97,13 +59,6 @@ finish() {
 trap finish EXIT
 trap 'echo "FAIL: interrupted"; exit 1' INT TERM
 
-shot_n=0
-SHOT=
-shot() {
-  shot_n=$((shot_n + 1))
-  SHOT=$(printf '%s/shots/%03d-%s.ppm' "$WORK" "$shot_n" "$1")
-  import -window root -depth 8 "ppm:$SHOT" 2>/dev/null
-}
 # X Y WIDTH HEIGHT of a window's client area on the screen.
 window_geometry() {
   xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
@@ -139,15 +94,7 @@ start_game() {
       QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "${environment[@]}" "$JOGAK" "${arguments[@]}"
   ) >"$WORK/$log" 2>&1 &
   GAME_PID=$!
-  local deadline=$(($(now_ms) + 30000))
-  WIN=
-  while [ -z "$WIN" ]; do
-    WIN=$(xdotool search --all --onlyvisible --pid "$GAME_PID" --name '^jogak$' 2>/dev/null | head -n 1)
-    [ -n "$WIN" ] && break
-    kill -0 "$GAME_PID" 2>/dev/null || abort "the game ended before showing its window"
-    [ "$(now_ms)" -ge "$deadline" ] && abort "no window \"jogak\" appeared within 30 s"
-    sleep 0.1
-  done
+  wait_main_window
 }
 # The first viewable window of the game other than its main window.
 dialog() {

@@ -16,13 +16,9 @@
 set -uo pipefail
 export PYTHONDONTWRITEBYTECODE=1
 
-JOGAK=${1:-}
-if [ -z "$JOGAK" ] || [ ! -x "$JOGAK" ]; then
-  echo "usage: $0 PATH-TO-jogak" >&2
-  exit 2
-fi
-JOGAK=$(cd "$(dirname "$JOGAK")" && pwd)/$(basename "$JOGAK")
 HERE=$(cd "$(dirname "$0")" && pwd)
+source "$HERE/../support/checks.sh"
+jogak_argument "${1:-}"
 SOURCE_PICTURE=$HERE/../../resources/pictures/board.bmp
 
 for tool in xdotool xwininfo xprop import convert mogrify python3; do
@@ -43,15 +39,9 @@ MENU=20               # the menu bar's height
 PANEL_X=4 PANEL_Y=5   # the board panel
 TILE_X=9 TILE_Y=10    # the top-left tile: panel position plus the tiles' 5-pixel margin
 
-failures=0
-GAME_PID=
 WATCHDOG=
 WIN=
 
-now_ms() { date +%s%3N; }
-pass() { echo "PASS: $*"; }
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-info() { echo "      $*"; }
 # check DESCRIPTION COMMAND...: passes when the command succeeds; its output is the detail.
 check() {
   local what=$1 out
@@ -62,21 +52,6 @@ check() {
   fi
   fail "$what${out:+ -- $out}"
   return 1
-}
-# expect DESCRIPTION SEEN WANTED
-expect() {
-  if [ "$2" = "$3" ]; then
-    pass "$1: $2"
-    return 0
-  fi
-  fail "$1: saw $2, expected $3"
-  return 1
-}
-# A step that later steps cannot do without.
-abort() {
-  fail "$*"
-  echo "stopping here: the later steps depend on this one"
-  exit 1
 }
 screen() { python3 "$HERE/screen.py" "$@"; }
 source "$HERE/../support/own_xvfb.sh"
@@ -132,14 +107,6 @@ WATCHDOG=$!
 
 # ---------------------------------------------------------------- screenshots and windows
 
-shot_n=0
-SHOT=
-# shot NAME: the whole screen into a new numbered file; SHOT names it.
-shot() {
-  shot_n=$((shot_n + 1))
-  SHOT=$(printf '%s/%03d-%s.ppm' "$SHOTS" "$shot_n" "$1")
-  import -window root -depth 8 "ppm:$SHOT" 2>/dev/null
-}
 # Screenshots are taken as PPM for the checks and kept as PNG.
 archive() {
   local ppm=("$SHOTS"/*.ppm)
@@ -171,16 +138,6 @@ main_geometry() { geometry || abort "the main window (window $WIN) no longer exi
 cx() { echo $((WX + $1)); }
 cy() { echo $((WY + MENU + $1)); }
 
-# until_ok SECONDS COMMAND...: runs the command until it succeeds or the time is up.
-until_ok() {
-  local deadline=$(($(now_ms) + $1 * 1000))
-  shift
-  while :; do
-    "$@" >/dev/null 2>&1 && return 0
-    [ "$(now_ms)" -ge "$deadline" ] && return 1
-    sleep 0.1
-  done
-}
 
 geometry_is() { geometry && [ "$WX $WY $WW $WH" = "$1 $2 $3 $4" ]; }
 # wait_geometry DESCRIPTION WIDTH HEIGHT: the main window centred at the top the game gives it.
@@ -357,14 +314,7 @@ echo "== start"
   exec env QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$WORK/run" QT_SCALE_FACTOR=1 "$JOGAK"
 ) >"$WORK/jogak.log" 2>&1 &
 GAME_PID=$!
-deadline=$(($(now_ms) + 30000))
-while :; do
-  WIN=$(xdotool search --all --onlyvisible --pid "$GAME_PID" --name '^jogak$' 2>/dev/null | head -n 1)
-  [ -n "$WIN" ] && break
-  kill -0 "$GAME_PID" 2>/dev/null || abort "the game ended before showing its window"
-  [ "$(now_ms)" -ge "$deadline" ] && abort "no window \"jogak\" of the game appeared within 30 s"
-  sleep 0.1
-done
+wait_main_window
 pass "the main window \"jogak\" is mapped (window $WIN)"
 
 # The window as designed: 220 x 240 (a 4 x 4 board of 50-pixel tiles in a panel with a
