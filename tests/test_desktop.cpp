@@ -244,6 +244,17 @@ private slots:
         QVERIFY2(opened == chosen, "the game looks otherwise than after the same file chosen in the dialog");
     }
 
+    void aWindowNeverPaintedStillOpensTheFile()
+    {
+        // As a window that starts minimised: up, but never drawn.
+        OpenGameWindows(0, false);
+        const QString fileName = WriteBitmap(dir.filePath(QStringLiteral("unseen.bmp")), 150, 100);
+        OpenPictureOnceShown(fileName);
+        QTRY_COMPARE_WITH_TIMEOUT(Form1->OpenDlg.FileName, fileName, 10000);
+        QCOMPARE(int(ColCount), 3);
+        QVERIFY(!Form1->isVisible());
+    }
+
     void theDialogThenOffersTheFileFromTheDesktop()
     {
         const QString fileName = WriteBitmap(dir.filePath(QStringLiteral("offered.bmp")), 100, 100);

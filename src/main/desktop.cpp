@@ -4,7 +4,7 @@
 #include "main.h"
 
 #include <QEvent>
-#include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -14,21 +14,34 @@ void Open(const QString& fileName)
     if (Form1) tk::Dispatch([fileName] { Form1->OpenPicture(fileName); });
 }
 
+// A window that is never painted, such as one that starts minimised, still opens the file
+// this long after start-up.
+constexpr int kLatestOpenMs = 1000;
+
 // Waits for the window's first paint; the file is opened on the pass after it, once that
 // frame is on the screen.
 class TOpenAfterFirstPaint : public QObject {
 public:
-    TOpenAfterFirstPaint(QWidget& window, const QString& fileName) : QObject(&window), fileName_(fileName)
+    TOpenAfterFirstPaint(QWidget& window, const QString& fileName)
+        : QObject(&window), window_(window), fileName_(fileName)
     {
         window.installEventFilter(this);
+        QTimer::singleShot(kLatestOpenMs, this, [this] { OpenSoon(); });
     }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() != QEvent::Paint || opening_) return false;
+        if (event->type() == QEvent::Paint) OpenSoon();
+        return false;
+    }
+
+private:
+    void OpenSoon()
+    {
+        if (opening_) return;
         opening_ = true;
-        watched->removeEventFilter(this);
+        window_.removeEventFilter(this);
         QMetaObject::invokeMethod(
             this,
             [this] {
@@ -37,10 +50,9 @@ protected:
                 Open(fileName);
             },
             Qt::QueuedConnection);
-        return false;
     }
 
-private:
+    QWidget& window_;
     QString fileName_;
     bool opening_ = false;
 };
