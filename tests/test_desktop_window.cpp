@@ -85,8 +85,10 @@ private slots:
             arguments << At(far) << QStringLiteral("click") << QStringLiteral("1") << At(next)
                       << QStringLiteral("click") << QStringLiteral("1");
         else
+            // Both clicks go to the server at once, so that a busy machine cannot hold the
+            // second one back past the double-click time.
             arguments << At(next) << QStringLiteral("click") << QStringLiteral("--repeat") << QStringLiteral("2")
-                      << QStringLiteral("--delay") << QStringLiteral("60") << QStringLiteral("1");
+                      << QStringLiteral("--delay") << QStringLiteral("0") << QStringLiteral("1");
         const std::vector<int> before = Cells();
         const int beeped = tk::BeepCount();
         ReleaseCounter counter;
@@ -97,7 +99,8 @@ private slots:
         QTRY_COMPARE(CellsMoved(before), 2 * moves);
         QCoreApplication::processEvents();
         QCOMPARE(tk::BeepCount(), beeped + beeps);
-        QVERIFY(xdotool.waitForFinished(10000));
+        QTRY_COMPARE(xdotool.state(), QProcess::NotRunning);
+        QCOMPARE(xdotool.exitCode(), 0);
     }
 };
 
