@@ -1,9 +1,12 @@
 // The main window: its construction from the design, start-up, stray clicks and closing.
-#include "application.h"
+#include "form1.h"
+
+#include "board.h"
 #include "form1_layout.h"
-#include "main.h"
 #include "picture_reader.h"
+#include "play.h"
 #include "sysutils.h"
+#include "tiles.h"
 
 #include <QMenuBar>
 

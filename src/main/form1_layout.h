@@ -1,7 +1,7 @@
 // The design-time description of the main window.
 #pragma once
 
-#include "main.h"
+#include "form1.h"
 
 #include <QColor>
 #include <QFont>

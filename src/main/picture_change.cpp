@@ -1,8 +1,10 @@
 // Another picture for the puzzle, and the whole picture shown beside the board.
+#include "board_guard.h"
 #include "exceptions.h"
+#include "form1.h"
 #include "form1_layout.h"
-#include "main.h"
 #include "picture_reader.h"
+#include "tiles.h"
 
 #include <vector>
 

@@ -1,9 +1,18 @@
 // Playing: the start command, the shuffle, the player's click and the completion.
+#include "play.h"
+
 #include "application.h"
-#include "main.h"
+#include "board.h"
+#include "board_guard.h"
+#include "dialogs.h"
+#include "form1.h"
+#include "slide.h"
 #include "sysutils.h"
+#include "tiles.h"
 
 #include <chrono>
+
+std::int32_t ShuffleMoves = 0;
 
 const QString CompletionMessage = QStringLiteral(
     "축하합니다.\r"

@@ -1,7 +1,9 @@
 // The tile size panel: the player picks 10 to 50 pixels and the board is cut anew.
+#include "board_guard.h"
 #include "conversion.h"
+#include "form1.h"
 #include "form1_layout.h"
-#include "main.h"
+#include "tiles.h"
 
 void TForm1::CellClick()
 {

@@ -1,13 +1,16 @@
 // The tiles: made once, cut from the source picture, and the board built or restored.
+#include "tiles.h"
+
 #include "application.h"
+#include "board_guard.h"
+#include "form1.h"
 #include "form1_layout.h"
-#include "main.h"
+#include "play.h"
 
 #include <algorithm>
 
 TMyImg* TileGrid[kGridSide + 1][kGridSide + 1] = {};
 std::unique_ptr<TMyImg> SpareImage;
-std::int32_t ShuffleMoves = 0;
 
 int GridRows() { return std::min<int>(RowCount, kGridSide); }
 int GridColumns() { return std::min<int>(ColCount, kGridSide); }
