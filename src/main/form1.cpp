@@ -7,6 +7,7 @@
 #include "play.h"
 #include "sysutils.h"
 #include "tiles.h"
+#include "window_fit.h"
 
 #include <QMenuBar>
 
@@ -124,14 +125,14 @@ void TForm1::CreateMenu()
 
 void TForm1::FormCreate()
 {
-    Image1->SetLeft(layout::kPictureLeftPutAway);
+    Image1->SetLeft(PictureLeftPutAway());
     Image1->SetTop(10);
     TileSize = 50;
     CreateTiles();
     BuildBoard();
     FitSourcePicture();
-    SetWidth(Panel1->Width() + layout::kWidthOverPanel);
-    SetHeight(Panel1->Height() + layout::kHeightOverPanel);
+    SetWidth(WindowWidth(Panel1->Width(), TWidthFit::BoardAlone));
+    SetHeight(WindowHeight(Panel1->Height(), THeightFit::BoardBuilt));
     CentreOnScreen();
 }
 

@@ -2,9 +2,9 @@
 #include "board_guard.h"
 #include "exceptions.h"
 #include "form1.h"
-#include "form1_layout.h"
 #include "picture_reader.h"
 #include "tiles.h"
+#include "window_fit.h"
 
 #include <vector>
 
@@ -18,7 +18,7 @@ QImage ReadNewPicture(const QString& fileName)
     // A picture with too many pieces is refused as soon as its size is known, before its
     // pixels take any memory.
     pictures::LoadedPicture picture = pictures::LoadPictureFile(fileName, [](int width, int height) {
-        if (!BoardFits(width / TileSize, height / TileSize)) throw tk::Exception(QString::fromUtf8(kTooManyPieces));
+        if (!CountsFor(width, height, TileSize).Fit()) throw tk::Exception(QString::fromUtf8(kTooManyPieces));
     });
     // Only a bitmap can be cut into tiles; an icon or a metafile is refused before it
     // replaces the picture.
@@ -47,11 +47,10 @@ void TForm1::Change_ImgClick()
         throw;
     }
     Image1->SetBitmap(picture);
-    ColCount = std::uint8_t(Image1->Width() / TileSize);
-    RowCount = std::uint8_t(Image1->Height() / TileSize);
+    TakeCounts(CountsFor(Image1->Width(), Image1->Height(), TileSize));
     FitSourcePicture();
     FitBoardPanel();
-    SetWidth(Panel1->Width() + layout::kWidthOverPanelAfterChange);
+    SetWidth(WindowWidth(Panel1->Width(), TWidthFit::NewPicture));
     CentreOnScreen();
     N2Click();
     BuildBoard();
@@ -61,12 +60,12 @@ void TForm1::N2Click()
 {
     N2->SetChecked(!N2->Checked());
     if (N2->Checked()) {
-        SetWidth(Width() + Image1->Width() + layout::kWidthOverPicture);
+        SetWidth(WindowWidthWithPicture(Width(), Image1->Width()));
         CentreOnScreen();
-        Image1->SetLeft(Panel1->Left() + Panel1->Width() + layout::kPictureGapBesideBoard);
+        Image1->SetLeft(PictureLeftBesideBoard(Panel1->Left(), Panel1->Width()));
     } else {
-        SetWidth(Panel1->Width() + layout::kWidthOverPanel);
+        SetWidth(WindowWidth(Panel1->Width(), TWidthFit::BoardAlone));
         CentreOnScreen();
-        Image1->SetLeft(layout::kPictureLeftPutAway);
+        Image1->SetLeft(PictureLeftPutAway());
     }
 }

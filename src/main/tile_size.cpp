@@ -2,8 +2,8 @@
 #include "board_guard.h"
 #include "conversion.h"
 #include "form1.h"
-#include "form1_layout.h"
 #include "tiles.h"
+#include "window_fit.h"
 
 void TForm1::CellClick()
 {
@@ -35,17 +35,17 @@ void TForm1::Button1Click()
         return;
     }
     const tk::TImage* source = Image1;
-    if (!BoardFits(source->Picture().Width() / v, source->Picture().Height() / v)) {
+    const TBoardCounts counts = CountsFor(source->Picture().Width(), source->Picture().Height(), v);
+    if (!counts.Fit()) {
         // Too many pieces for the board: the warning lies over the others and nothing changes.
         Max_War->SetVisible(true);
         CellClick();
         return;
     }
     TileSize = std::uint8_t(v);
-    ColCount = std::uint8_t(source->Picture().Width() / v);
-    RowCount = std::uint8_t(source->Picture().Height() / v);
+    TakeCounts(counts);
     FitBoardPanel();
-    SetHeight(Panel1->Height() + layout::kHeightOverPanelAfterResize);
+    SetHeight(WindowHeight(Panel1->Height(), THeightFit::NewTileSize));
     FitSourcePicture();
     BoardGuard.DropQueuedClicks();
     ForEachTile([](TMyImg* tile, int r, int c) {

@@ -4,8 +4,8 @@
 #include "application.h"
 #include "board_guard.h"
 #include "form1.h"
-#include "form1_layout.h"
 #include "play.h"
+#include "window_fit.h"
 
 #include <algorithm>
 
@@ -96,8 +96,7 @@ void TForm1::BuildBoard()
     SpareImage = std::make_unique<TMyImg>();
     SpareImage->SetLeft(-100);
     SpareImage->SetTop(-100);
-    RowCount = std::uint8_t(Image1->Height() / TileSize);
-    ColCount = std::uint8_t(Image1->Width() / TileSize);
+    TakeCounts(CountsFor(Image1->Width(), Image1->Height(), TileSize));
     FitBoardPanel();
     HideTilesOutsideBoard();
     tk::Application->ProcessMessages();
@@ -108,7 +107,7 @@ void TForm1::BuildBoard()
         tk::Application->ProcessMessages();
     });
     ShuffleMoves = 5;
-    SetHeight(PanelFit(RowCount) + layout::kHeightOverPanel);
+    SetHeight(WindowHeight(PanelFit(RowCount), THeightFit::BoardBuilt));
     KeepCornerPiece();
 }
 
