@@ -2,9 +2,9 @@
 // everything a click brings (the guard during a slide, a shuffle or a build, the beep of a
 // tile that cannot move, the completion), and the keys go elsewhere while the tile size
 // panel or a dialog has them.
-#include "application.h"
 #include "game_fixture.h"
-#include "sysutils.h"
+#include "toolkit/application.h"
+#include "toolkit/sysutils.h"
 
 #include <QApplication>
 #include <QMenuBar>

@@ -1,7 +1,7 @@
 // Another picture for the puzzle, the whole-picture view, and files that cannot be used.
-#include "application.h"
 #include "game_fixture.h"
-#include "sysutils.h"
+#include "toolkit/application.h"
+#include "toolkit/sysutils.h"
 
 #include <QFileDialog>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 // Playing a game: the slide, the start and its shuffle, the player's clicks, the
 // completion dialog, and input that arrives while the board is busy.
-#include "application.h"
 #include "game_fixture.h"
-#include "sysutils.h"
+#include "toolkit/application.h"
+#include "toolkit/sysutils.h"
 
 #include <QLabel>
 #include <QPushButton>

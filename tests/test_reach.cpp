@@ -2,9 +2,9 @@
 // own screen, exactly as designed where it fits, and otherwise kept inside the screen's
 // available area with the scroll bars reaching the rest. Runs on a 640 x 480 screen whose
 // top-left corner is at (300, 50) (tests/data/screen_at_offset.json).
-#include "application.h"
 #include "game_fixture.h"
-#include "sysutils.h"
+#include "toolkit/application.h"
+#include "toolkit/sysutils.h"
 
 #include <QGuiApplication>
 #include <QScreen>

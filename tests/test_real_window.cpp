@@ -1,9 +1,9 @@
 // The game on a real X server: where the window lands and what the screen shows,
 // a slide caught half-way included, and that the window has the keyboard after a dialog.
-#include "dialogs.h"
-#include "exceptions.h"
 #include "game_fixture.h"
-#include "sysutils.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/exceptions.h"
+#include "toolkit/sysutils.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,8 +1,8 @@
 // The tile size panel: sizes accepted and refused, its warnings, the number rules, and the
 // board cut anew at the chosen size.
-#include "application.h"
 #include "game_fixture.h"
-#include "sysutils.h"
+#include "toolkit/application.h"
+#include "toolkit/sysutils.h"
 
 #include <QScrollArea>
 #include <QScrollBar>

@@ -1,8 +1,8 @@
 // The program entry: the command line, the main window, the hidden picture window, then the
 // message loop.
-#include "application.h"
-#include "command_line.h"
-#include "startup.h"
+#include "app/command_line.h"
+#include "app/startup.h"
+#include "toolkit/application.h"
 
 #include <QApplication>
 #include <cstdio>

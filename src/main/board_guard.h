@@ -2,7 +2,7 @@
 // the middle of their work; this one guard decides what such input may do.
 #pragma once
 
-#include "board.h"
+#include "board/board.h"
 
 #include <cstdint>
 #include <deque>

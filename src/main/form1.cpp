@@ -1,12 +1,12 @@
 // The main window: its construction from the design, start-up, stray clicks and closing.
-#include "form1.h"
+#include "main/form1.h"
 
-#include "board.h"
+#include "board/board.h"
 #include "form1_layout.h"
-#include "picture_reader.h"
-#include "play.h"
-#include "sysutils.h"
-#include "tiles.h"
+#include "main/play.h"
+#include "main/tiles.h"
+#include "pictures/picture_reader.h"
+#include "toolkit/sysutils.h"
 #include "window_fit.h"
 
 #include <QMenuBar>

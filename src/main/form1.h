@@ -2,9 +2,9 @@
 // each other handler is in the file its comment names.
 #pragma once
 
-#include "controls.h"
-#include "dialogs.h"
-#include "form.h"
+#include "toolkit/controls.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/form.h"
 
 class TForm1 : public tk::TForm {
 public:

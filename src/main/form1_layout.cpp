@@ -2,7 +2,7 @@
 // texts, in creation order. Handlers are bound in form1.cpp; nothing here runs game code.
 #include "form1_layout.h"
 
-#include "fonts.h"
+#include "toolkit/fonts.h"
 
 namespace layout {
 

@@ -1,7 +1,7 @@
 // The design-time description of the main window.
 #pragma once
 
-#include "form1.h"
+#include "main/form1.h"
 
 #include <QColor>
 #include <QFont>

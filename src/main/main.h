@@ -2,9 +2,9 @@
 // in a header of its own. Code outside the unit includes this one.
 #pragma once
 
-#include "board.h"
-#include "board_guard.h"
-#include "form1.h"
-#include "play.h"
-#include "slide.h"
-#include "tiles.h"
+#include "board/board.h"
+#include "main/board_guard.h"
+#include "main/form1.h"
+#include "main/play.h"
+#include "main/slide.h"
+#include "main/tiles.h"

@@ -1,9 +1,9 @@
 // Another picture for the puzzle, and the whole picture shown beside the board.
-#include "board_guard.h"
-#include "exceptions.h"
-#include "form1.h"
-#include "picture_reader.h"
-#include "tiles.h"
+#include "main/board_guard.h"
+#include "main/form1.h"
+#include "main/tiles.h"
+#include "pictures/picture_reader.h"
+#include "toolkit/exceptions.h"
 #include "window_fit.h"
 
 #include <vector>

@@ -1,14 +1,14 @@
 // Playing: the start command, the shuffle, the player's click and the completion.
-#include "play.h"
+#include "main/play.h"
 
-#include "application.h"
-#include "board.h"
-#include "board_guard.h"
-#include "dialogs.h"
-#include "form1.h"
-#include "slide.h"
-#include "sysutils.h"
-#include "tiles.h"
+#include "board/board.h"
+#include "main/board_guard.h"
+#include "main/form1.h"
+#include "main/slide.h"
+#include "main/tiles.h"
+#include "toolkit/application.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/sysutils.h"
 
 #include <chrono>
 

@@ -1,10 +1,10 @@
 // One move on screen: the tile glides into the blank one pixel at a time, then the two
 // cells exchange pictures and the tile jumps back to its own cell.
-#include "slide.h"
+#include "main/slide.h"
 
-#include "application.h"
-#include "sysutils.h"
-#include "tiles.h"
+#include "main/tiles.h"
+#include "toolkit/application.h"
+#include "toolkit/sysutils.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The tile size panel: the player picks 10 to 50 pixels and the board is cut anew.
-#include "board_guard.h"
-#include "conversion.h"
-#include "form1.h"
-#include "tiles.h"
+#include "main/board_guard.h"
+#include "main/form1.h"
+#include "main/tiles.h"
+#include "toolkit/conversion.h"
 #include "window_fit.h"
 
 void TForm1::CellClick()

@@ -1,10 +1,10 @@
 // The tiles: made once, cut from the source picture, and the board built or restored.
-#include "tiles.h"
+#include "main/tiles.h"
 
-#include "application.h"
-#include "board_guard.h"
-#include "form1.h"
-#include "play.h"
+#include "main/board_guard.h"
+#include "main/form1.h"
+#include "main/play.h"
+#include "toolkit/application.h"
 #include "window_fit.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 // each stands on the board panel.
 #pragma once
 
-#include "board.h"
-#include "controls.h"
+#include "board/board.h"
+#include "toolkit/controls.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 // The main window's design figures around its board, in one place.
 #include "window_fit.h"
 
-#include "board.h"
+#include "board/board.h"
 
 namespace {
 

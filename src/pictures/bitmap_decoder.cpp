@@ -1,7 +1,7 @@
 // Windows and OS/2 1.x bitmaps, decoded by hand: Qt's own BMP reader accepts header forms
 // the game refuses and reports success on truncated pixel data, so it never sees a file.
 #include "byte_reader.h"
-#include "picture_reader.h"
+#include "pictures/picture_reader.h"
 
 #include <QtCore/qalgorithms.h>
 

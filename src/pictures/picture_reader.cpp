@@ -1,5 +1,5 @@
 // Choosing a reader, and reading a file as far as the reader asks.
-#include "picture_reader.h"
+#include "pictures/picture_reader.h"
 #include "byte_reader.h"
 
 #include <QFile>

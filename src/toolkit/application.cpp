@@ -1,8 +1,8 @@
-#include "application.h"
+#include "toolkit/application.h"
 
-#include "dialogs.h"
-#include "exceptions.h"
-#include "form.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/exceptions.h"
+#include "toolkit/form.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "controls.h"
+#include "toolkit/controls.h"
 
-#include "application.h"
+#include "toolkit/application.h"
 
 #include <QCoreApplication>
 #include <QEvent>

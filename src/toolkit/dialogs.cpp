@@ -1,7 +1,7 @@
-#include "dialogs.h"
+#include "toolkit/dialogs.h"
 
-#include "application.h"
-#include "form.h"
+#include "toolkit/application.h"
+#include "toolkit/form.h"
 
 #include <QApplication>
 #include <QDialog>

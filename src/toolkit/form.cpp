@@ -1,7 +1,7 @@
-#include "form.h"
+#include "toolkit/form.h"
 
-#include "application.h"
-#include "fonts.h"
+#include "toolkit/application.h"
+#include "toolkit/fonts.h"
 
 #include <QApplication>
 #include <QCloseEvent>

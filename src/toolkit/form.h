@@ -2,7 +2,7 @@
 // automatically whenever a visible control reaches past the client area.
 #pragma once
 
-#include "controls.h"
+#include "toolkit/controls.h"
 
 #include <QAction>
 #include <QKeySequence>

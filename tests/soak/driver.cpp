@@ -1,7 +1,7 @@
 // The seeded player: the session, its pictures and its inputs at the top.
 #include "soak.h"
 
-#include "application.h"
+#include "toolkit/application.h"
 
 #include <QApplication>
 #include <QFile>

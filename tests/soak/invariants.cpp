@@ -1,9 +1,9 @@
 // What must hold after every input, and what each command must have done.
 #include "soak.h"
 
-#include "application.h"
-#include "conversion.h"
-#include "sysutils.h"
+#include "toolkit/application.h"
+#include "toolkit/conversion.h"
+#include "toolkit/sysutils.h"
 
 #include <QApplication>
 #include <QDialog>

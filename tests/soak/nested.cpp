@@ -2,7 +2,7 @@
 // shuffles or a board is being built, and over the dialogs it opens.
 #include "soak.h"
 
-#include "application.h"
+#include "toolkit/application.h"
 
 #include <QApplication>
 #include <QtTest>

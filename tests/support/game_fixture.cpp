@@ -1,10 +1,10 @@
 #include "game_fixture.h"
 
-#include "application.h"
+#include "app/startup.h"
 #include "bmp_writer.h"
 #include "jogak_resources.h"
-#include "startup.h"
-#include "view_unit.h"
+#include "toolkit/application.h"
+#include "view_unit/view_unit.h"
 
 #include <QAbstractButton>
 #include <QApplication>

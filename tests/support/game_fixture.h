@@ -2,7 +2,7 @@
 // and what the player sees of a tile.
 #pragma once
 
-#include "main.h"
+#include "main/main.h"
 
 #include <QImage>
 #include <QPoint>
