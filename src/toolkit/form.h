@@ -3,55 +3,16 @@
 #pragma once
 
 #include "toolkit/controls.h"
+#include "toolkit/menus.h"
 
-#include <QAction>
-#include <QKeySequence>
 #include <QWidget>
 #include <memory>
 #include <vector>
 
 class QMenuBar;
-class QMenu;
 class QScrollArea;
 
 namespace tk {
-
-class TForm;
-
-class TMenuItem {
-public:
-    QString Caption() const;
-    bool Checked() const;
-    void SetChecked(bool checked);
-    QKeySequence ShortCut() const;
-    QAction* Action() const { return action_; }
-    // The drop-down menu of an item on the bar.
-    QMenu* SubMenu() const { return menu_; }
-    // Runs the item's command exactly as a click on it would.
-    void Click();
-
-    TNotifyEvent OnClick;
-
-private:
-    friend class TMainMenu;
-    QAction* action_ = nullptr;
-    QMenu* menu_ = nullptr;
-};
-
-class TMainMenu {
-public:
-    explicit TMainMenu(QMenuBar* bar) : bar_(bar) {}
-    // A menu on the bar.
-    TMenuItem* AddMenu(const QString& name, const QString& caption);
-    // An item of a menu on the bar; a caption of "-" makes a separator line.
-    TMenuItem* AddItem(TMenuItem* menu, const QString& name, const QString& caption, const QKeySequence& shortcut = {},
-                       bool checkable = false);
-    QMenuBar* Bar() const { return bar_; }
-
-private:
-    QMenuBar* bar_;
-    std::vector<std::unique_ptr<TMenuItem>> items_;
-};
 
 enum class TBorderStyle { None, Sizeable };
 
