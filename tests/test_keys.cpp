@@ -358,7 +358,9 @@ private slots:
     void keysWhileTheBoardIsBusyAreRefused()
     {
         QFETCH(QString, when);
-        const TActivity activity = when == QLatin1String("build") ? TActivity::Building : TActivity::Shuffling;
+        const TActivity activity = when == QLatin1String("build")    ? TActivity::Building
+                                   : when == QLatin1String("vanish") ? TActivity::Starting
+                                                                     : TActivity::Shuffling;
         const bool tilesEnabled = when == QLatin1String("shuffle");
         int beeps = -1;
         bool boardUnchanged = false;

@@ -551,7 +551,7 @@ private slots:
         elapsed.start();
         Form1->StartClick();
         QVERIFY(Form1->N2->Checked());
-        QCOMPARE(Form1->Width(), 430);
+        QCOMPARE(Form1->DesignWidth(), 430);
         QVERIFY(tk::Application->Terminated());
         QVERIFY(!Form1->isVisible());
         // A thousand slides would take minutes; the closed window stops them.

@@ -19,7 +19,7 @@ namespace {
 
 QRect Area() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 
-QRect Figures() { return QRect(Form1->Left(), Form1->Top(), Form1->Width(), Form1->Height()); }
+QRect Figures() { return QRect(Form1->Left(), Form1->Top(), Form1->DesignWidth(), Form1->DesignHeight()); }
 
 // Whether the scroll bars can bring every visible control of the surface into view, and
 // do bring the given tile wholly into view.

@@ -218,7 +218,7 @@ private slots:
         Form1->Change_Image->Click();
         QVERIFY(choose.Ran());
         QCOMPARE(int(RowCount), 30);
-        QCOMPARE(Form1->Height(), 1540);
+        QCOMPARE(Form1->DesignHeight(), 1540);
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
         QTRY_VERIFY2(area.contains(Form1->frameGeometry()), qPrintable(QStringLiteral("window %1, %2 %3 x %4")
                                                                            .arg(Form1->frameGeometry().x())

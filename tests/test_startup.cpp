@@ -22,8 +22,8 @@ private slots:
 
     void windowOpensCentredAtTop103()
     {
-        QCOMPARE(Form1->Width(), 220);
-        QCOMPARE(Form1->Height(), 240);
+        QCOMPARE(Form1->DesignWidth(), 220);
+        QCOMPARE(Form1->DesignHeight(), 240);
         QCOMPARE(Form1->Top(), 103);
         QCOMPARE(Form1->Left(), (GetSystemMetrics(SM_CXSCREEN) - 220) / 2);
         QVERIFY(Form1->windowFlags() & Qt::FramelessWindowHint);
@@ -76,7 +76,7 @@ private slots:
         // The figures the window reports are the ones it was given, as for the main window; the
         // window itself keeps inside the screen (the offscreen screen is too narrow for it).
         const QRect designed(604, 109, 220, 209);
-        QCOMPARE(QRect(ViewIng->Left(), ViewIng->Top(), ViewIng->Width(), ViewIng->Height()), designed);
+        QCOMPARE(QRect(ViewIng->Left(), ViewIng->Top(), ViewIng->DesignWidth(), ViewIng->DesignHeight()), designed);
         const QRect area = ViewIng->screen()->availableGeometry();
         if (area.contains(designed))
             QCOMPARE(ViewIng->geometry(), designed);
@@ -198,7 +198,7 @@ private slots:
         QCOMPARE(int(ColCount), columns);
         QCOMPARE(int(RowCount), rows);
         QCOMPARE(Form1->Panel1->size(), panel);
-        QCOMPARE(Form1->Height(), height);
+        QCOMPARE(Form1->DesignHeight(), height);
         int shown = 0;
         for (int r = 1; r <= 30; ++r)
             for (int c = 1; c <= 30; ++c) shown += TileGrid[r][c]->Visible();
@@ -227,7 +227,7 @@ private slots:
         Form1->N2Click();
         Form1->N2Click();
         tk::SetScreenWidthForTesting(0);
-        QCOMPARE(Form1->Width(), 220);
+        QCOMPARE(Form1->DesignWidth(), 220);
         QCOMPARE(Form1->Left(), -1);
     }
 };

@@ -101,12 +101,12 @@ private slots:
         QCOMPARE(int(ColCount), columns);
         QCOMPARE(int(RowCount), columns);
         QCOMPARE(Form1->Panel1->size(), panel);
-        QCOMPARE(Form1->Height(), height);
+        QCOMPARE(Form1->DesignHeight(), height);
         QCOMPARE(Form1->Image1->size(), image);
         QVERIFY(Form1->Image1->Visible());
         QVERIFY(Form1->Panel1->Enabled());
         // The window's width and the view stay as they were.
-        QCOMPARE(Form1->Width(), 430);
+        QCOMPARE(Form1->DesignWidth(), 430);
         QCOMPARE(Form1->Image1->Left(), 219);
         QCOMPARE(ShuffleMoves, 17);
         QVERIFY(BoardSolved());

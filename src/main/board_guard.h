@@ -9,7 +9,9 @@
 
 class TMyImg;
 
-enum class TActivity { Idle, PlayerSlide, Shuffling, Building };
+// Starting covers the start command's own work, the board back home and the corner tile's
+// vanishing; its shuffle runs as Shuffling inside it.
+enum class TActivity { Idle, PlayerSlide, Starting, Shuffling, Building };
 
 // One of the player's inputs on the board: a click on a tile, or an arrow key, which
 // finds the tile it moves only when it is played.
@@ -40,7 +42,8 @@ public:
     void Queue(const TPlayerInput& input) { waiting_.push_back(input); }
     // The next waiting input; false when there is none, or the window is closing.
     bool NextInput(TPlayerInput& input);
-    void DropQueuedClicks() { waiting_.clear(); }
+    // Forgets the waiting clicks and arrow keys alike.
+    void DropQueuedInput() { waiting_.clear(); }
     // Forget everything; a new main window starts with an idle board.
     void Reset();
 

@@ -133,10 +133,10 @@ void TForm1::FormCreate()
     FitSourcePicture();
     SetWidth(WindowWidth(Panel1->Width(), TWidthFit::BoardAlone));
     SetHeight(WindowHeight(Panel1->Height(), THeightFit::BoardBuilt));
-    CentreOnScreen();
+    CentreAcrossScreen();
 }
 
-void TForm1::CentreOnScreen() { SetLeft(tk::ScreenLeft() + (GetSystemMetrics(SM_CXSCREEN) - Width()) / 2); }
+void TForm1::CentreAcrossScreen() { SetLeft(tk::ScreenLeft() + (GetSystemMetrics(SM_CXSCREEN) - DesignWidth()) / 2); }
 
 void TForm1::FormClick() { MessageBeep(0); }
 

@@ -55,7 +55,8 @@ public:
 private:
     void CreateComponents();
     void CreateMenu();
-    void CentreOnScreen();
+    // Centres the window across the screen; its top stays where it is.
+    void CentreAcrossScreen();
 };
 
 extern TForm1* Form1;

@@ -51,7 +51,7 @@ void TForm1::Change_ImgClick()
     FitSourcePicture();
     FitBoardPanel();
     SetWidth(WindowWidth(Panel1->Width(), TWidthFit::NewPicture));
-    CentreOnScreen();
+    CentreAcrossScreen();
     N2Click();
     BuildBoard();
 }
@@ -60,12 +60,12 @@ void TForm1::N2Click()
 {
     N2->SetChecked(!N2->Checked());
     if (N2->Checked()) {
-        SetWidth(WindowWidthWithPicture(Width(), Image1->Width()));
-        CentreOnScreen();
+        SetWidth(WindowWidthWithPicture(DesignWidth(), Image1->Width()));
+        CentreAcrossScreen();
         Image1->SetLeft(PictureLeftBesideBoard(Panel1->Left(), Panel1->Width()));
     } else {
         SetWidth(WindowWidth(Panel1->Width(), TWidthFit::BoardAlone));
-        CentreOnScreen();
+        CentreAcrossScreen();
         Image1->SetLeft(PictureLeftPutAway());
     }
 }

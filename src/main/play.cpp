@@ -100,7 +100,7 @@ void TForm1::StartClick()
         MessageBeep(0);
         return;
     }
-    TBoardGuard::Scope starting(TActivity::Shuffling);
+    TBoardGuard::Scope starting(TActivity::Starting);
     // A fresh game always begins from the home order, whatever the board shows now.
     RestoreHomeOrder();
     VanishCornerTile();
@@ -123,7 +123,7 @@ tk::TModalResult CheckSolved()
 {
     // Once the window is closing there is nobody left to ask.
     if (tk::Application->Terminated() || !BoardSolved()) return tk::mrNone;
-    BoardGuard.DropQueuedClicks();
+    BoardGuard.DropQueuedInput();
     if (TMyImg* corner = CornerTile()) corner->SetPicture(Form1->save_Img->Picture());
     return tk::ConfirmYesNo(CompletionMessage);
 }
@@ -196,13 +196,14 @@ void PlayInput(const TPlayerInput& input)
 }
 
 // Every click on a tile and every arrow key comes here. During the player's own slide it waits its
-// turn; while the board shuffles or is built it is refused.
+// turn; while a game starts, the board shuffles or it is built, it is refused.
 void TakeInput(const TPlayerInput& input)
 {
     switch (BoardGuard.Current()) {
     case TActivity::PlayerSlide:
         BoardGuard.Queue(input);
         return;
+    case TActivity::Starting:
     case TActivity::Shuffling:
     case TActivity::Building:
         MessageBeep(0);

@@ -92,7 +92,7 @@ void HideTilesOutsideBoard()
 void TForm1::BuildBoard()
 {
     TBoardGuard::Scope building(TActivity::Building);
-    BoardGuard.DropQueuedClicks();
+    BoardGuard.DropQueuedInput();
     SpareImage = std::make_unique<TMyImg>();
     SpareImage->SetLeft(-100);
     SpareImage->SetTop(-100);
@@ -113,7 +113,7 @@ void TForm1::BuildBoard()
 
 void RestoreHomeOrder()
 {
-    BoardGuard.DropQueuedClicks();
+    BoardGuard.DropQueuedInput();
     if (RowCount == 0) return;
     ForEachTile([](TMyImg*, int r, int c) { CutCell(r, c); });
     KeepCornerPiece();

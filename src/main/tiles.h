@@ -28,7 +28,9 @@ void CreateTiles();
 
 // The tile of the bottom-right cell, or none on an empty board.
 TMyImg* CornerTile();
-// The number of rows and columns of the current board that have tiles.
+// The rows and columns of the current board that have tiles: RowCount and ColCount, cut
+// silently to the grid's kGridSide. Only a board the game cannot hold (BoardFits) is larger,
+// and of it only these rows and columns are ever cut, shown or played.
 int GridRows();
 int GridColumns();
 // The board panel's margin: the tiles stand this far inside its edges.

@@ -36,12 +36,13 @@ public:
     QWidget* Surface() const;
     TMainMenu* MainMenu() const { return menu_.get(); }
 
-    // Width is the client width of a borderless window; Height includes the menu bar.
-    // These are the program's own figures. Where they would take the window past the
-    // available area of its screen, the window is shown clamped to that area instead, and
-    // its scroll bars reach the rest; the figures stay as the program set them.
-    int Width() const { return placed_.width(); }
-    int Height() const { return placed_.height(); }
+    // The window's design figures: the program's own, which its setters below set. The
+    // design width is the client width of a borderless window; the design height includes
+    // the menu bar. Where they would take the window past the available area of its screen,
+    // the window is shown clamped to that area instead (Qt's width() and height() say how
+    // large), and its scroll bars reach the rest; the figures stay as the program set them.
+    int DesignWidth() const { return placed_.width(); }
+    int DesignHeight() const { return placed_.height(); }
     int Left() const { return placed_.x(); }
     int Top() const { return placed_.y(); }
     void SetWidth(int width);
