@@ -164,20 +164,15 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("report");  // empty: accepted as 30
-        QTest::newRow("leading space") << " 30"
-                                       << "";
-        QTest::newRow("hexadecimal") << "$1E"
-                                     << "";
-        QTest::newRow("plus sign") << "+30"
-                                   << "";
-        QTest::newRow("trailing space") << "30 "
-                                        << "'30 ' is not a valid integer value.";
-        QTest::newRow("empty") << ""
-                               << "'' is not a valid integer value.";
-        QTest::newRow("letters") << "abc"
-                                 << "'abc' is not a valid integer value.";
-        QTest::newRow("beyond 32 bits") << "99999999999"
-                                        << "'99999999999' is not a valid integer value.";
+        // clang-format off
+        QTest::newRow("leading space")  << " 30"         << "";
+        QTest::newRow("hexadecimal")    << "$1E"         << "";
+        QTest::newRow("plus sign")      << "+30"         << "";
+        QTest::newRow("trailing space") << "30 "         << "'30 ' is not a valid integer value.";
+        QTest::newRow("empty")          << ""            << "'' is not a valid integer value.";
+        QTest::newRow("letters")        << "abc"         << "'abc' is not a valid integer value.";
+        QTest::newRow("beyond 32 bits") << "99999999999" << "'99999999999' is not a valid integer value.";
+        // clang-format on
     }
     void whatTheNumberMayLookLike()
     {

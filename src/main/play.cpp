@@ -64,6 +64,8 @@ void Shuffle()
         } while (std::abs(int(previous) - int(d)) == 2);
         previous = d;
         int candidateRow, candidateColumn;
+        // Neighbour cannot fail here, d being a direction; a candidate one step off the board
+        // is what MoveDirection answers with no move below.
         Neighbour(blankRow, blankColumn, d, candidateRow, candidateColumn);
         const std::uint8_t m = MoveDirection(std::uint8_t(candidateRow), std::uint8_t(candidateColumn));
         if (m == board::DirNone) continue;

@@ -64,6 +64,8 @@ void CutBoardAtNewSize()
     ForEachTile([](TMyImg* tile, int r, int c) {
         tile->SetVisible(true);
         CutCell(r, c);
+        // The same handler the tile was made with: binding it again changes nothing, and a
+        // tile's click is its own TileClick whatever happened to the board before.
         tile->OnClick = [tile] { tile->TileClick(); };
         tile->SetEnabled(true);
     });
