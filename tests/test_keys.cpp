@@ -30,8 +30,6 @@ void Repeat(Qt::Key key)
     QApplication::sendEvent(target, &press);
 }
 
-void EmptyCorner() { TileGrid[RowCount][ColCount]->SetPicture(Form1->Blank_Image->Picture()); }
-
 // A game in progress without the shuffle's randomness: the tiles take clicks and the blank
 // is empty in the bottom-right cell.
 void PlayFromHome()
@@ -48,24 +46,14 @@ void WalkBlank(const QString& steps)
                                : step == u'R' ? board::DirRight
                                : step == u'D' ? board::DirDown
                                               : board::DirLeft;
-        int br = 0, bc = 0, r, c;
-        for (int row = 1; row <= RowCount; ++row)
-            for (int column = 1; column <= ColCount; ++column)
-                if (Board[row][column] == BlankValue()) br = row, bc = column;
-        Neighbour(br, bc, d, r, c);
+        const QPoint blank = BlankCell();
+        int r, c;
+        Neighbour(blank.y(), blank.x(), d, r, c);
         const std::uint8_t m = MoveDirection(std::uint8_t(r), std::uint8_t(c));
         QVERIFY2(m != board::DirNone, "the walk leaves the board");
         SlideTile(std::uint8_t(r), std::uint8_t(c), m, 0);
         SwapBoardCells(std::uint8_t(r), std::uint8_t(c), m);
     }
-}
-
-QPoint BlankCell()
-{
-    for (int r = 1; r <= RowCount; ++r)
-        for (int c = 1; c <= ColCount; ++c)
-            if (Board[r][c] == BlankValue()) return QPoint(c, r);
-    return QPoint();
 }
 
 std::vector<int> BoardNow()
@@ -357,6 +345,7 @@ private slots:
     }
     void keysWhileTheBoardIsBusyAreRefused()
     {
+        QString why;
         QFETCH(QString, when);
         const TActivity activity = when == QLatin1String("build")    ? TActivity::Building
                                    : when == QLatin1String("vanish") ? TActivity::Starting
@@ -388,8 +377,7 @@ private slots:
         QVERIFY(during.Ran());
         QCOMPARE(beeps, 4);
         QVERIFY(boardUnchanged);
-        QVERIFY(BoardSolvable());
-        QString why;
+        QVERIFY2(BoardSolvable(&why), qPrintable(why));
         QVERIFY2(TilesMatchBoard(activity == TActivity::Building, &why), qPrintable(why));
         QVERIFY(!BoardGuard.Busy());
     }

@@ -129,7 +129,10 @@ private slots:
         QCOMPARE(int(RowCount), 3);
         QCOMPARE(Form1->Image1->size(), QSize(250, 150));
         QCOMPARE(Form1->Panel1->size(), QSize(260, 160));
-        QCOMPARE(Form1->DesignWidth(), 278 + 250 + 10);
+        // A new picture's window reaches 18 past the board panel; the view, turned on, adds
+        // the picture and 10 more.
+        const int widthAfterChange = 260 + 18;
+        QCOMPARE(Form1->DesignWidth(), widthAfterChange + 250 + 10);
         QCOMPARE(Form1->Image1->Left(), 269);
         QCOMPARE(Form1->DesignHeight(), 190);
         QVERIFY(Form1->N2->Checked());
@@ -148,7 +151,10 @@ private slots:
         // A second change flips the view back.
         Change(WriteBitmap(Path(QStringLiteral("square.bmp")), 100, 100));
         QVERIFY(!Form1->N2->Checked());
-        QCOMPARE(Form1->DesignWidth(), 110 + 10);
+        // The view, turned off, leaves 10 past the new board panel.
+        const int squarePanelWidth = 100 + 2 * 5;
+        QCOMPARE(Form1->Panel1->width(), squarePanelWidth);
+        QCOMPARE(Form1->DesignWidth(), squarePanelWidth + 10);
         QCOMPARE(Form1->Image1->Left(), 10);
         QCOMPARE(Form1->DesignHeight(), 140);
     }

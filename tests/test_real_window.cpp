@@ -233,7 +233,7 @@ private slots:
             const QImage screen = Screen();
             for (int c = 1; c <= 4; ++c) {
                 const QRect onScreen(TileGrid[30][c]->mapToGlobal(QPoint(0, 0)), QSize(50, 50));
-                if (!area.contains(onScreen) || screen.copy(onScreen) != PieceOfTile(29 * 4 + c)) return false;
+                if (!area.contains(onScreen) || screen.copy(onScreen) != PieceOfTile(HomeNumber(30, c))) return false;
             }
             return true;
         };

@@ -183,6 +183,7 @@ private slots:
     }
     void picturesOfOtherSizes()
     {
+        QString why;
         QFETCH(QSize, picture);
         QFETCH(int, columns);
         QFETCH(int, rows);
@@ -203,14 +204,13 @@ private slots:
         for (int r = 1; r <= 30; ++r)
             for (int c = 1; c <= 30; ++c) shown += TileGrid[r][c]->Visible();
         QCOMPARE(shown, columns * rows);
-        QString why;
         QVERIFY2(TilesMatchBoard(true, &why), qPrintable(why));
         // Nothing the menu offers may break on such a board.
         const int beeps = tk::BeepCount();
         Form1->ReStartClick();
         Form1->StartClick();
         if (columns * rows < 2) QCOMPARE(tk::BeepCount(), beeps + 1);
-        QVERIFY(BoardIsPermutation());
+        QVERIFY2(BoardIsPermutation(&why), qPrintable(why));
     }
 
     void exitClosesAtOnce()

@@ -75,8 +75,9 @@ Soak::ArrowExpectation Soak::ExpectArrow(int k)
     ArrowExpectation e;
     e.panel = Form1->Panel2->Visible();
     e.board = Take().board;
-    int br, bc;
-    if (e.panel || !BlankCell(br, bc)) {
+    const QPoint blank = testing::BlankCell();
+    const int br = blank.y(), bc = blank.x();
+    if (e.panel || blank.isNull()) {
         e.beep = !e.panel;
         return e;
     }
@@ -288,12 +289,14 @@ void Soak::CheckState()
     if (!BoardFits(ColCount, RowCount))
         Fail(QStringLiteral("the board has %1 x %2 tiles").arg(int(ColCount)).arg(int(RowCount)));
     if (!failure_.isEmpty()) return;
-    if (!BoardIsPermutation()) Fail(QStringLiteral("the board does not hold each tile once"));
+    QString why;
+    if (!BoardIsPermutation(&why)) Fail(QStringLiteral("the board does not hold each tile once: ") + why);
     for (int r = 1; r <= RowCount; ++r)
         for (int c = 1; c <= ColCount; ++c)
             if (HomeBoard[r][c] != HomeNumber(r, c))
                 Fail(QStringLiteral("the home order of cell (%1,%2) is %3").arg(r).arg(c).arg(int(HomeBoard[r][c])));
-    if (BlankValue() >= 1 && !BoardSolvable()) Fail(QStringLiteral("the board cannot be solved by legal moves"));
+    if (BlankValue() >= 1 && !BoardSolvable(&why))
+        Fail(QStringLiteral("the board cannot be solved by legal moves: ") + why);
     if (!failure_.isEmpty() || tk::Application->Terminated()) return;
     if (!Form1->isVisible()) Fail(QStringLiteral("the window is gone though the game did not end"));
     CheckTiles();

@@ -223,7 +223,6 @@ private:
     void RightClick(QPoint at);
     // A short name for what a click lands on.
     static QString Describe(QWidget* w);
-    bool BlankCell(int& row, int& column) const;
     // A tile next to the blank, at random.
     bool NextToBlank(int& row, int& column);
     bool RandomCell(int& row, int& column);
