@@ -13,11 +13,12 @@ class TMyImg;
 // vanishing; its shuffle runs as Shuffling inside it.
 enum class TActivity { Idle, PlayerSlide, Starting, Shuffling, Building };
 
-// One of the player's inputs on the board: a click on a tile, or an arrow key, which
-// finds the tile it moves only when it is played.
+// One of the player's inputs on the board: a click on a tile, an arrow key or the hint key;
+// a key finds the tile it moves only when it is played.
 struct TPlayerInput {
     TMyImg* tile = nullptr;
     std::uint8_t arrow = board::DirNone;
+    bool hint = false;
 };
 
 class TBoardGuard {

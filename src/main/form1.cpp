@@ -3,6 +3,7 @@
 
 #include "board/board.h"
 #include "form1_layout.h"
+#include "main/hint.h"
 #include "main/play.h"
 #include "main/tiles.h"
 #include "pictures/picture_reader.h"
@@ -33,12 +34,20 @@ std::uint8_t ArrowDirection(int key, Qt::KeyboardModifiers shift)
     }
 }
 
+// H, in either case, asks for a hint; Shift is the only modifier it takes.
+bool IsHintKey(int key, Qt::KeyboardModifiers shift)
+{
+    return key == Qt::Key_H && !(shift & ~Qt::KeyboardModifiers(Qt::ShiftModifier));
+}
+
 }  // namespace
 
 TForm1::TForm1() : tk::TForm(tk::TBorderStyle::None, true) {}
 
 TForm1::~TForm1()
 {
+    // The hint's table build may still be running on its own thread: it ends with the board.
+    StopHintWork();
     // The tiles go with the board panel; the swap buffer, which has no parent, goes here,
     // while the application that made it still exists.
     SpareImage.reset();
@@ -148,9 +157,15 @@ void TForm1::FormDestroy() { Close(); }
 
 void TForm1::FormKeyDown(int& key, Qt::KeyboardModifiers shift)
 {
+    // While the tile size panel is open its edit box has the keys, the arrows for its caret.
+    if (Panel2->Visible()) return;
+    if (IsHintKey(key, shift)) {
+        key = 0;
+        HintKeyClick();
+        return;
+    }
     const std::uint8_t direction = ArrowDirection(key, shift);
-    // While the tile size panel is open its edit box has the arrows, for its caret.
-    if (direction == board::DirNone || Panel2->Visible()) return;
+    if (direction == board::DirNone) return;
     key = 0;
     ArrowKeyClick(direction);
 }

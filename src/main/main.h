@@ -5,6 +5,7 @@
 #include "board/board.h"
 #include "main/board_guard.h"
 #include "main/form1.h"
+#include "main/hint.h"
 #include "main/play.h"
 #include "main/slide.h"
 #include "main/tiles.h"

@@ -4,6 +4,7 @@
 #include "board/board.h"
 #include "main/board_guard.h"
 #include "main/form1.h"
+#include "main/hint.h"
 #include "main/slide.h"
 #include "main/tiles.h"
 #include "toolkit/application.h"
@@ -183,10 +184,32 @@ TMyImg* ArrowTile(std::uint8_t direction)
     return TileGrid[row][column];
 }
 
+// The hint key: the move a shortest way home begins with, as the arrow key that makes it.
+void PlayHint()
+{
+    // Before a game the tiles are disabled, and the board panel refuses the key as it
+    // refuses a click.
+    TMyImg* corner = CornerTile();
+    if (!corner || !corner->isEnabled()) {
+        Form1->Panel1Click();
+        return;
+    }
+    const std::uint8_t d = HintDirection();
+    if (d == board::DirNone) {
+        MessageBeep(0);  // the picture is whole already
+        return;
+    }
+    PlayClick(ArrowTile(d));
+}
+
 void PlayInput(const TPlayerInput& input)
 {
     if (input.tile) {
         PlayClick(input.tile);
+        return;
+    }
+    if (input.hint) {
+        PlayHint();
         return;
     }
     TMyImg* tile = ArrowTile(input.arrow);
@@ -197,8 +220,8 @@ void PlayInput(const TPlayerInput& input)
         PlayClick(tile);
 }
 
-// Every click on a tile and every arrow key comes here. During the player's own slide it waits its
-// turn; while a game starts, the board shuffles or it is built, it is refused.
+// Every click on a tile, every arrow key and the hint key come here. During the player's own slide
+// each waits its turn; while a game starts, the board shuffles or it is built, it is refused.
 void TakeInput(const TPlayerInput& input)
 {
     switch (BoardGuard.Current()) {
@@ -223,3 +246,5 @@ void TakeInput(const TPlayerInput& input)
 void TMyImg::TileClick() { TakeInput({this, board::DirNone}); }
 
 void ArrowKeyClick(std::uint8_t direction) { TakeInput({nullptr, direction}); }
+
+void HintKeyClick() { TakeInput({nullptr, board::DirNone, true}); }
