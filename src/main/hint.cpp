@@ -20,6 +20,7 @@ struct THintPlan {
     bool withTables = false;
 };
 THintPlan plan;
+long long nodeBudget = 0;
 
 bool SamePuzzle(const solver::TPuzzle& a, const solver::TPuzzle& b)
 {
@@ -69,15 +70,20 @@ std::uint8_t HintDirection()
 {
     const solver::TPuzzle now = solver::PuzzleFromTables(Board, ColCount, RowCount);
     if (solver::IsHome(now)) return board::DirNone;
-    tableBuilder.Want(now.columns, now.rows);
-    const bool tablesReady = solver::TablesReady(now.columns, now.rows);
+    if (nodeBudget == 0) tableBuilder.Want(now.columns, now.rows);
+    const bool tablesReady = nodeBudget == 0 && solver::TablesReady(now.columns, now.rows);
     const bool planHolds = plan.next < plan.moves.size() && SamePuzzle(plan.from, now) &&
                            (plan.shortest || plan.withTables || !tablesReady);
     if (!planHolds) {
         solver::TRequest request;
         request.puzzle = now;
         request.wayBack = WayBack();
-        request.deadline = solver::DeadlineIn(solver::kHintBudgetMs);
+        if (nodeBudget == 0) {
+            request.deadline = solver::DeadlineIn(solver::kHintBudgetMs);
+        } else {
+            request.maxNodes = nodeBudget;
+            request.useTables = false;
+        }
         const solver::TSolution found = solver::Solve(request);
         if (!found.Ok() || found.moves.empty()) return board::DirNone;
         plan = {now, found.moves, 0, found.shortest, found.usedTables};
@@ -85,6 +91,12 @@ std::uint8_t HintDirection()
     const std::uint8_t d = plan.moves[plan.next++];
     solver::ApplyMove(plan.from, d);
     return d;
+}
+
+void SetHintNodeBudget(long long positions)
+{
+    nodeBudget = positions;
+    plan = {};
 }
 
 void StopHintWork()

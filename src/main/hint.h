@@ -10,6 +10,10 @@ void HintKeyClick();
 // in home order. Decided within the hint's time budget, whatever the board.
 std::uint8_t HintDirection();
 
+// Tests that replay a seed give the hint a budget in positions searched instead of time, and
+// no pattern tables, whose build runs on a clock of its own; 0 brings back the game's own.
+void SetHintNodeBudget(long long positions);
+
 // Stops the hint's work off the user-interface thread and waits for it; the window that
 // owns the board calls this as it goes.
 void StopHintWork();

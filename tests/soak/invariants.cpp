@@ -92,6 +92,44 @@ Soak::ArrowExpectation Soak::ExpectArrow(int k)
     return e;
 }
 
+Soak::HintExpectation Soak::ExpectHint()
+{
+    HintExpectation e;
+    e.panel = Form1->Panel2->Visible();
+    e.board = Take().board;
+    e.columns = GridColumns();
+    const QPoint blank = testing::BlankCell();
+    // The board panel refuses the key before a game, as it refuses a click; a whole picture
+    // has no move to make.
+    e.beep = !e.panel && (blank.isNull() || !TileGrid[blank.y()][blank.x()]->isEnabled() || IsHome());
+    return e;
+}
+
+void Soak::CheckHint(const Snapshot& before)
+{
+    ++stats_["hint keys checked"];
+    const Snapshot after = Take();
+    if (after.beeps - before.beeps != (hint_.beep ? 1 : 0))
+        Fail(QStringLiteral("the hint key gave %1 beeps, not %2")
+                 .arg(after.beeps - before.beeps)
+                 .arg(hint_.beep ? 1 : 0));
+    if (after.sizePanel != before.sizePanel) Fail(QStringLiteral("the hint key opened or closed the tile size panel"));
+    if (hint_.beep || hint_.panel) {
+        if (after.board != hint_.board) Fail(QStringLiteral("a refused hint key changed the board"));
+        return;
+    }
+    // One tile next to the blank, and only it, has moved into the blank.
+    std::vector<size_t> changed;
+    for (size_t i = 0; i < after.board.size() && i < hint_.board.size(); ++i)
+        if (after.board[i] != hint_.board[i]) changed.push_back(i);
+    const auto cells = [&](size_t i) { return QPoint(int(i) % hint_.columns, int(i) / hint_.columns); };
+    const bool oneMove = after.board.size() == hint_.board.size() && changed.size() == 2 &&
+                         (cells(changed[0]) - cells(changed[1])).manhattanLength() == 1 &&
+                         after.board[changed[0]] == hint_.board[changed[1]] &&
+                         after.board[changed[1]] == hint_.board[changed[0]];
+    if (!oneMove) Fail(QStringLiteral("the hint key did not slide one tile into the blank"));
+}
+
 void Soak::CheckExpected(Top kind, const Snapshot& before, bool reaches, const PictureFile& picture,
                          const QString& sizeText)
 {
@@ -161,6 +199,10 @@ void Soak::CheckExpected(Top kind, const Snapshot& before, bool reaches, const P
             Fail(QStringLiteral("an arrow key opened or closed the tile size panel"));
         break;
     }
+    case Top::Hint:
+        // Input nested in its slide, or a completion it brought, leaves no single answer.
+        if (done_ == hint_.inputs && !seen_.completions) CheckHint(before);
+        break;
     case Top::Exit:
         Fail(QStringLiteral("Ctrl+Z did not end the game"));
         break;
