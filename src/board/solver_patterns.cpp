@@ -8,18 +8,21 @@ namespace solver::detail {
 std::size_t TPatternTables::Bytes() const
 {
     std::size_t bytes = 0;
-    for (const TPatternGroup& g : groups) bytes += g.moves.size();
+    for (const TPatternGroup& g : groups) bytes += g.excess.size();
     return bytes;
 }
 
 namespace {
 
-std::uint32_t Placements(int n, int k)
+std::uint64_t Placements(int n, int k)
 {
     std::uint64_t count = 1;
     for (int i = 0; i < k; ++i) count *= std::uint64_t(n - i);
-    return count > kMaxGroupEntries ? kMaxGroupEntries + 1 : std::uint32_t(count);
+    return count;
 }
+
+// Ranks must fit 32 bits with the blank's region beside them in the search's bit set.
+constexpr std::uint64_t kLargestTable = std::uint64_t(1) << 27;
 
 // The board's cells as bits of one word, so that the blank's reach through the free cells
 // is a few shifts.
@@ -87,13 +90,17 @@ void SortStates(std::vector<T>& states, std::vector<T>& spare, int bitsUsed)
 // which roams the free cells at no cost, so only the region it can reach counts. Packed four
 // bits a cell, the region's name lowest: a word for up to seven tiles.
 template <class TPacked>
-bool Breadth(const TCellBits& bits, int n, TPatternGroup& group, const std::atomic<bool>* cancel)
+bool Breadth(const TGrid& grid, const TCellBits& bits, TPatternGroup& group, const std::atomic<bool>* cancel)
 {
-    const int k = int(group.tiles.size());
+    const int n = grid.cells, k = int(group.tiles.size());
     const std::uint32_t* weight = group.weights.data();
-    std::vector<std::uint8_t>& moves = group.moves;
+    const std::uint32_t placements = std::uint32_t(Placements(n, k));
     const std::vector<std::uint8_t> names = RegionNames(bits);
-    std::vector<std::uint64_t> seen((moves.size() * std::size_t(n) + 63) / 64);
+    std::vector<std::uint64_t> seen((std::size_t(placements) * std::size_t(n) + 63) / 64);
+    // A placement's entry is written when it is first met, which breadth-first is at its
+    // fewest moves.
+    std::vector<std::uint64_t> placed((placements + 63) / 64);
+    group.excess.assign((placements + 1) / 2, 0);
     // Whether the state was new, marking it seen; without a branch, since the answer is a coin
     // toss that the processor would keep guessing wrong.
     auto visit = [&](std::uint32_t rank, int name) {
@@ -135,7 +142,13 @@ bool Breadth(const TCellBits& bits, int n, TPatternGroup& group, const std::atom
             }
             // The states come in the order of their ranks, so this is a walk through the table.
             const std::uint32_t rank = PlacementRank(cell, k, n);
-            moves[rank] = std::min(moves[rank], std::uint8_t(depth));
+            if (!(placed[rank / 64] >> (rank % 64) & 1)) {
+                placed[rank / 64] |= std::uint64_t(1) << (rank % 64);
+                int manhattan = 0;
+                for (int i = 0; i < k; ++i) manhattan += grid.Distance(cell[i], group.tiles[size_t(i)] - 1);
+                const int excess = std::min(15, (depth - manhattan) / 2);
+                group.excess[rank / 2] |= std::uint8_t(excess << ((rank & 1) * 4));
+            }
             const std::uint32_t free = bits.all & ~occupied;
             const std::uint32_t region = bits.Flood(1u << (state & 15), free);
             for (int i = 0; i < k; ++i) {
@@ -166,11 +179,10 @@ bool GroupTable(const TGrid& grid, TPatternGroup& group, const std::atomic<bool>
     const int n = grid.cells, k = int(group.tiles.size());
     group.weights.assign(size_t(k), 1);
     for (int i = k - 2; i >= 0; --i) group.weights[size_t(i)] = group.weights[size_t(i) + 1] * std::uint32_t(n - i - 1);
-    group.moves.assign(Placements(n, k), 0xFF);
     const TCellBits bits(grid);
     const bool done =
-        k <= 7 ? Breadth<std::uint32_t>(bits, n, group, cancel) : Breadth<std::uint64_t>(bits, n, group, cancel);
-    if (!done) group.moves.clear();
+        k <= 7 ? Breadth<std::uint32_t>(grid, bits, group, cancel) : Breadth<std::uint64_t>(grid, bits, group, cancel);
+    if (!done) group.excess.clear();
     return done;
 }
 
@@ -184,57 +196,82 @@ std::shared_ptr<const TPatternTables> Find(int columns, int rows)
     return nullptr;
 }
 
+// The fifteen-puzzle's partitions, chosen by measurement: four splits into three groups of five
+// neighbours, each added in turn as the one that cut the search on the first reference positions
+// most. Groups of five build in a fraction of the time of groups of six (about a tenth each), and
+// four such partitions, each position also looked up reflected, prune more than one split into
+// six, six and three does.
+std::vector<TPartition> FifteenPartitions()
+{
+    return {
+        {{1, 2, 3, 6, 7}, {4, 8, 11, 12, 15}, {5, 9, 10, 13, 14}},
+        {{1, 2, 3, 4, 5}, {6, 9, 10, 13, 14}, {7, 8, 11, 12, 15}},
+        {{1, 2, 3, 4, 7}, {5, 6, 9, 10, 13}, {8, 11, 12, 14, 15}},
+        {{1, 2, 3, 4, 8}, {5, 6, 7, 9, 10}, {11, 12, 13, 14, 15}},
+    };
+}
+
 }  // namespace
 
-std::vector<std::vector<int>> PartitionFor(int columns, int rows)
+std::vector<TPartition> PartitionsFor(int columns, int rows)
 {
     const int n = columns * rows;
     // A board of one line needs none: its tiles cannot pass each other, so the Manhattan
     // distance is exact there.
-    if (columns < 2 || rows < 2 || n > 16) return {};
+    if (columns < 2 || rows < 2 || n > kPatternCells) return {};
+    if (columns == 4 && rows == 4) return FifteenPartitions();
     int k = n - 1;
     while (Placements(n, k) > kMaxGroupEntries) --k;
+    // Groups of neighbours share the blank's detours: cut a wide board into blocks of
+    // columns, a tall one into blocks of rows.
     std::vector<int> order;
-    if (columns == 4 && rows == 4) {
-        // Measured on the fifteen-puzzle against other six-six-three splits: the top row with
-        // two below it, the two left columns under them, the three tiles beside the blank.
-        order = {1, 2, 3, 4, 7, 8, 5, 6, 9, 10, 13, 14, 11, 12, 15};
-    } else {
-        // Groups of neighbours share the blank's detours: cut a wide board into blocks of
-        // columns, a tall one into blocks of rows.
-        for (int i = 0; i < n; ++i) {
-            const int cell = columns >= rows ? (i % rows) * columns + i / rows : i;
-            if (cell != n - 1) order.push_back(cell + 1);
-        }
+    for (int i = 0; i < n; ++i) {
+        const int cell = columns >= rows ? (i % rows) * columns + i / rows : i;
+        if (cell != n - 1) order.push_back(cell + 1);
     }
-    std::vector<std::vector<int>> groups;
+    TPartition groups;
     for (size_t i = 0; i < order.size(); i += size_t(k))
         groups.emplace_back(order.begin() + std::ptrdiff_t(i),
                             order.begin() + std::ptrdiff_t(std::min(order.size(), i + size_t(k))));
-    return groups;
+    return {groups};
 }
 
 std::shared_ptr<const TPatternTables> MakePatternTables(int columns, int rows, const std::atomic<bool>* cancel,
-                                                        std::vector<std::vector<int>> groups)
+                                                        std::vector<TPartition> partitions)
 {
-    if (groups.empty()) groups = PartitionFor(columns, rows);
-    if (groups.empty()) return nullptr;
+    if (partitions.empty()) partitions = PartitionsFor(columns, rows);
+    if (partitions.empty() || partitions.size() > size_t(kMaxPartitions)) return nullptr;
+    for (const TPartition& partition : partitions)
+        for (const std::vector<int>& tiles : partition)
+            if (tiles.empty() || Placements(columns * rows, int(tiles.size())) > kLargestTable) return nullptr;
     const TGrid grid(columns, rows);
     auto tables = std::make_shared<TPatternTables>();
     tables->columns = columns;
     tables->rows = rows;
     tables->mirrored = columns == rows;
-    std::fill(std::begin(tables->groupOf), std::end(tables->groupOf), std::int8_t(-1));
-    for (size_t g = 0; g < groups.size(); ++g) {
-        TPatternGroup group;
-        group.tiles = groups[g];
-        for (size_t i = 0; i < group.tiles.size(); ++i) {
-            tables->groupOf[group.tiles[i]] = std::int8_t(g);
-            tables->indexInGroup[group.tiles[i]] = std::uint8_t(i);
+    tables->partitions = int(partitions.size());
+    for (size_t p = 0; p < partitions.size(); ++p)
+        for (std::vector<int> tiles : partitions[p]) {
+            std::sort(tiles.begin(), tiles.end());
+            size_t g = 0;
+            while (g < tables->groups.size() && tables->groups[g].tiles != tiles) ++g;
+            if (g == tables->groups.size()) {
+                TPatternGroup group;
+                group.tiles = tiles;
+                std::fill(std::begin(group.indexOf), std::end(group.indexOf), std::int8_t(-1));
+                for (size_t i = 0; i < tiles.size(); ++i) group.indexOf[tiles[i]] = std::int8_t(i);
+                if (!GroupTable(grid, group, cancel)) return nullptr;
+                tables->groups.push_back(std::move(group));
+            }
+            for (const int tile : tiles) {
+                std::uint8_t& count = tables->memberCount[tile];
+                int m = 0;
+                while (m < count && tables->member[tile][m].group != g) ++m;
+                if (m == count)
+                    tables->member[tile][count++] = {std::uint8_t(g), std::uint8_t(tables->groups[g].indexOf[tile]), 0};
+                tables->member[tile][m].partitions |= std::uint8_t(1u << p);
+            }
         }
-        if (!GroupTable(grid, group, cancel)) return nullptr;
-        tables->groups.push_back(std::move(group));
-    }
     return tables;
 }
 
@@ -247,6 +284,8 @@ std::shared_ptr<const TPatternTables> ReadyPatternTables(int columns, int rows)
 TPatternHeuristic::TPatternHeuristic(const TGrid& grid, const TPatternTables& tables)
     : tables_(tables), cells_(grid.cells)
 {
+    for (int a = 0; a < grid.cells; ++a)
+        for (int b = 0; b < grid.cells; ++b) distance_[a][b] = std::uint8_t(grid.Distance(a, b));
     for (int cell = 0; cell < grid.cells && tables.mirrored; ++cell) {
         mirrorCell_[cell] = grid.Column(cell) * grid.columns + grid.Row(cell);
         mirrorTile_[cell] = cell == 0 ? 0 : mirrorCell_[cell - 1] + 1;
@@ -256,26 +295,38 @@ TPatternHeuristic::TPatternHeuristic(const TGrid& grid, const TPatternTables& ta
 int TPatternHeuristic::Start(const std::uint8_t* cells)
 {
     depth_ = 0;
+    int most = 0;
     for (int s = 0; s < (tables_.mirrored ? 2 : 1); ++s) {
         TSide& side = side_[s];
         for (int cell = 0; cell < cells_; ++cell)
             side.board[s ? mirrorCell_[cell] : cell] = std::uint8_t(s ? mirrorTile_[cells[cell]] : cells[cell]);
-        side.sum = 0;
         for (size_t g = 0; g < tables_.groups.size(); ++g) {
             const TPatternGroup& group = tables_.groups[g];
             std::uint8_t where[kPatternCells];
             side.cellsOf[g] = 0;
             for (int cell = 0; cell < cells_; ++cell)
-                if (side.board[cell] && tables_.groupOf[side.board[cell]] == int(g)) {
-                    where[tables_.indexInGroup[side.board[cell]]] = std::uint8_t(cell);
+                if (side.board[cell] && group.indexOf[side.board[cell]] >= 0) {
+                    where[group.indexOf[side.board[cell]]] = std::uint8_t(cell);
                     side.cellsOf[g] |= 1u << cell;
                 }
             side.rank[g] = PlacementRank(where, int(group.tiles.size()), cells_);
-            side.value[g] = group.moves[side.rank[g]];
-            side.sum += side.value[g];
+            side.manhattan[g] = 0;
+            for (size_t i = 0; i < group.tiles.size(); ++i)
+                side.manhattan[g] += distance_[where[i]][group.tiles[i] - 1];
+            side.value[g] = group.Moves(side.rank[g], side.manhattan[g]);
         }
+        std::fill(side.sum, side.sum + kMaxPartitions, 0);
+        for (int tile = 1; tile < cells_; ++tile)
+            for (int m = 0; m < tables_.memberCount[tile]; ++m) {
+                const TPatternTables::TMember& member = tables_.member[tile][m];
+                // Each group counts once in each partition: at its first tile.
+                if (tables_.groups[member.group].tiles.front() != tile) continue;
+                for (int p = 0; p < tables_.partitions; ++p)
+                    if (member.partitions >> p & 1) side.sum[p] += side.value[member.group];
+            }
+        for (int p = 0; p < tables_.partitions; ++p) most = std::max(most, side.sum[p]);
     }
-    return tables_.mirrored ? std::max(side_[0].sum, side_[1].sum) : side_[0].sum;
+    return most;
 }
 
 }  // namespace solver::detail
@@ -284,7 +335,7 @@ namespace solver {
 
 using namespace detail;
 
-bool ShapeHasTables(int columns, int rows) { return !PartitionFor(columns, rows).empty(); }
+bool ShapeHasTables(int columns, int rows) { return !PartitionsFor(columns, rows).empty(); }
 
 bool BuildTables(int columns, int rows, const std::atomic<bool>* cancel)
 {

@@ -16,8 +16,10 @@
 namespace solver::detail {
 
 constexpr int kPatternCells = 16;
-// The largest table of one group; with 16 cells it admits groups of six tiles.
-constexpr std::uint32_t kMaxGroupEntries = 6000000;
+// The largest table a shape's own partition gives a group: five tiles on 16 cells, six on 12,
+// seven on 10, every tile on 9 or fewer. A group of six on 16 cells would take ten times as
+// long to build, for a search that several partitions of fives make as short.
+constexpr std::uint64_t kMaxGroupEntries = 700000;
 
 // Ordered placements of k tiles on n cells (cells[i] the cell of the group's i-th tile),
 // numbered in mixed radix n, n - 1, ...: dense, so the table needs no hashing. Each digit is
@@ -57,50 +59,72 @@ std::uint32_t RankShift(const std::uint32_t* weight, int i, int from, int to, st
 
 struct TPatternGroup {
     std::vector<int> tiles;
+    std::int8_t indexOf[kPatternCells];  // by tile; -1 outside the group
     std::vector<std::uint32_t> weights;  // of each tile's digit in the rank
-    std::vector<std::uint8_t> moves;     // by rank
+    // By rank, two to a byte: how far the fewest moves exceed the tiles' Manhattan distance, in
+    // pairs (every detour takes a step away and one back). Four bits halve the table, so more
+    // of it stays in the processor's caches; a rare larger excess is stored as 15, which
+    // keeps the estimate a lower bound.
+    std::vector<std::uint8_t> excess;
+    int Moves(std::uint32_t rank, int manhattan) const
+    {
+        return manhattan + 2 * (excess[rank >> 1] >> ((rank & 1) * 4) & 15);
+    }
 };
 
+// Groups of tiles that together hold every tile once.
+using TPartition = std::vector<std::vector<int>>;
+constexpr int kMaxPartitions = 4;
+
+// The estimate is the largest of several partitions' sums: each is a lower bound, and where
+// one partition splits two tiles that get in each other's way another may keep them together.
+// Partitions share the tables of the groups they have in common.
 struct TPatternTables {
     int columns = 0, rows = 0;
     std::vector<TPatternGroup> groups;
-    std::int8_t groupOf[kPatternCells] = {};  // by tile; -1 for the blank
-    std::uint8_t indexInGroup[kPatternCells] = {};
+    int partitions = 0;
+    // The groups that hold each tile, at most one for each partition; a group several
+    // partitions share is listed once, with all of them.
+    struct TMember {
+        std::uint8_t group, index, partitions;
+    };
+    TMember member[kPatternCells][kMaxPartitions] = {};
+    std::uint8_t memberCount[kPatternCells] = {};
     // On a square board the position reflected in the diagonal through the blank's home cell
-    // is as far from home as the position itself, and its look-up tells something new.
+    // is as far from home as the position itself, and its look-ups tell something new.
     bool mirrored = false;
     std::size_t Bytes() const;
 };
 
-// The groups a shape is split into; none for a shape without tables.
-std::vector<std::vector<int>> PartitionFor(int columns, int rows);
+// The partitions the tables of a shape use; none for a shape without tables.
+std::vector<TPartition> PartitionsFor(int columns, int rows);
 
-// Builds the tables of one shape (with `groups`, or the shape's own partition when empty);
-// null when cancelled.
+// Builds the tables of one shape (with `partitions`, or the shape's own when empty); null
+// when cancelled.
 std::shared_ptr<const TPatternTables> MakePatternTables(int columns, int rows, const std::atomic<bool>* cancel,
-                                                        std::vector<std::vector<int>> groups = {});
+                                                        std::vector<TPartition> partitions = {});
 
 // The built tables of a shape, null until BuildTables has made them.
 std::shared_ptr<const TPatternTables> ReadyPatternTables(int columns, int rows);
 
-// The sum of the groups' table entries, and on a square board the larger of it and the sum for
-// the reflected position, kept up to date move by move: only the moved tile's group changes.
+// The partitions' sums, and on a square board those of the reflected position too, kept up to
+// date move by move: only the groups of the moved tile change.
 class TPatternHeuristic {
 public:
     TPatternHeuristic(const TGrid& grid, const TPatternTables& tables);
 
     int Start(const std::uint8_t* cells);
-    // `allowed` is the largest estimate that keeps the position in the search: once the
-    // position itself is over it, its reflection need not be looked up.
+    // `allowed` is the largest estimate that keeps the position in the search: once one sum is
+    // over it, the rest need not be looked up.
     int Move(int tile, int from, int to, int allowed)
     {
         if (depth_ == saved_.size()) saved_.emplace_back();
         TSaved& s = saved_[depth_++];
-        Shift(side_[0], tile, from, to, s.own);
-        s.reflected = tables_.mirrored && side_[0].sum <= allowed;
-        if (!s.reflected) return side_[0].sum;
-        Shift(side_[1], mirrorTile_[tile], mirrorCell_[from], mirrorCell_[to], s.image);
-        return std::max(side_[0].sum, side_[1].sum);
+        int h = Shift(side_[0], tile, from, to, allowed, s.own);
+        s.reflected = tables_.mirrored && h <= allowed;
+        if (s.reflected)
+            h = std::max(h, Shift(side_[1], mirrorTile_[tile], mirrorCell_[from], mirrorCell_[to], allowed, s.image));
+        return h;
     }
     void Unmove(int tile, int from, int to)
     {
@@ -114,47 +138,71 @@ private:
         std::uint8_t board[kPatternCells];
         std::uint32_t cellsOf[kPatternCells];  // by group, as bits
         std::uint32_t rank[kPatternCells];
+        int manhattan[kPatternCells];
         int value[kPatternCells];
-        int sum;
+        int sum[kMaxPartitions];
     };
-    struct TGroupWas {
-        std::uint32_t rank;
-        int value;
+    struct TSideWas {
+        int sum[kMaxPartitions];
+        std::uint32_t rank[kMaxPartitions];
+        int value[kMaxPartitions];
+        int done;
     };
     struct TSaved {
-        TGroupWas own, image;
+        TSideWas own, image;
         bool reflected;
     };
 
-    void Shift(TSide& side, int tile, int from, int to, TGroupWas& was)
+    int Shift(TSide& side, int tile, int from, int to, int allowed, TSideWas& was)
     {
-        const int g = tables_.groupOf[tile];
-        const TPatternGroup& group = tables_.groups[size_t(g)];
-        was = {side.rank[g], side.value[g]};
-        side.rank[g] += RankShift(group.weights.data(), tables_.indexInGroup[tile], from, to, side.cellsOf[g],
-                                  [&](int cell) { return int(tables_.indexInGroup[side.board[cell]]); });
+        std::copy(side.sum, side.sum + kMaxPartitions, was.sum);
         side.board[to] = std::uint8_t(tile);
         side.board[from] = 0;
-        side.cellsOf[g] ^= (1u << from) | (1u << to);
-        const int value = group.moves[side.rank[g]];
-        side.sum += value - side.value[g];
-        side.value[g] = value;
+        const int step = distance_[to][tile - 1] - distance_[from][tile - 1];
+        int most = 0;
+        was.done = 0;
+        for (int m = 0; m < tables_.memberCount[tile] && most <= allowed; ++m) {
+            const TPatternTables::TMember& member = tables_.member[tile][m];
+            const int g = member.group;
+            const TPatternGroup& group = tables_.groups[size_t(g)];
+            was.rank[m] = side.rank[g];
+            was.value[m] = side.value[g];
+            side.rank[g] += RankShift(group.weights.data(), member.index, from, to, side.cellsOf[g],
+                                      [&](int cell) { return int(group.indexOf[side.board[cell]]); });
+            side.cellsOf[g] ^= (1u << from) | (1u << to);
+            side.manhattan[g] += step;
+            const int value = group.Moves(side.rank[g], side.manhattan[g]);
+            const int change = value - side.value[g];
+            side.value[g] = value;
+            for (int p = 0; p < tables_.partitions; ++p)
+                if (member.partitions >> p & 1) {
+                    side.sum[p] += change;
+                    most = std::max(most, side.sum[p]);
+                }
+            ++was.done;
+        }
+        return most;
     }
-    void Unshift(TSide& side, int tile, int from, int to, const TGroupWas& was)
+    void Unshift(TSide& side, int tile, int from, int to, const TSideWas& was)
     {
-        const int g = tables_.groupOf[tile];
         side.board[from] = std::uint8_t(tile);
         side.board[to] = 0;
-        side.cellsOf[g] ^= (1u << from) | (1u << to);
-        side.sum += was.value - side.value[g];
-        side.rank[g] = was.rank;
-        side.value[g] = was.value;
+        const int step = distance_[to][tile - 1] - distance_[from][tile - 1];
+        for (int m = 0; m < was.done; ++m) {
+            const int g = tables_.member[tile][m].group;
+            side.cellsOf[g] ^= (1u << from) | (1u << to);
+            side.manhattan[g] -= step;
+            side.rank[g] = was.rank[m];
+            side.value[g] = was.value[m];
+        }
+        std::copy(was.sum, was.sum + kMaxPartitions, side.sum);
     }
 
     const TPatternTables& tables_;
     int cells_;
     TSide side_[2] = {};
     int mirrorTile_[kPatternCells] = {}, mirrorCell_[kPatternCells] = {};
+    std::uint8_t distance_[kPatternCells][kPatternCells] = {};
     std::vector<TSaved> saved_;
     size_t depth_ = 0;
 };
