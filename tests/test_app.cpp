@@ -1,10 +1,10 @@
 // What the program entry settles before and around the game: the command line, the choice of
 // windowing platform, and how the desktop knows the running game.
-#include "application.h"
-#include "command_line.h"
+#include "app/command_line.h"
+#include "app/identity.h"
 #include "game_fixture.h"
-#include "identity.h"
 #include "jogak_resources.h"
+#include "toolkit/application.h"
 
 #include <QGuiApplication>
 #include <QtTest>

@@ -1,12 +1,12 @@
 // The game at home on the player's desktop: pictures from the command line and from drops,
 // Qt's own translations, what assistive technology learns, and the double-click.
-#include "accessibility.h"
-#include "application.h"
-#include "desktop.h"
+#include "app/translations.h"
 #include "game_fixture.h"
-#include "sysutils.h"
-#include "translations.h"
-#include "view_unit.h"
+#include "main/desktop.h"
+#include "toolkit/accessibility.h"
+#include "toolkit/application.h"
+#include "toolkit/sysutils.h"
+#include "view_unit/view_unit.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

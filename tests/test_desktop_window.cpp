@@ -1,7 +1,7 @@
 // The double-click on a real X server: the presses come from the X server itself (through
 // xdotool), timed and paired as the system pairs a player's.
 #include "game_fixture.h"
-#include "sysutils.h"
+#include "toolkit/sysutils.h"
 
 #include <QProcess>
 #include <QWindow>

@@ -3,10 +3,10 @@
 // follow the desktop; and on screens of high pixel density the built-in pictures are drawn
 // with their finer pixels while a player's bitmap keeps its own. The same tests run at the
 // device pixel ratio that QT_SCALE_FACTOR asks for.
-#include "application.h"
 #include "game_fixture.h"
-#include "picture_reader.h"
-#include "sysutils.h"
+#include "pictures/picture_reader.h"
+#include "toolkit/application.h"
+#include "toolkit/sysutils.h"
 
 #include <QApplication>
 #include <QFile>

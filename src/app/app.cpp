@@ -1,12 +1,11 @@
 // The program entry: the command line, the main window, the hidden picture window, then the
 // message loop.
-#include "application.h"
-#include "command_line.h"
-#include "desktop.h"
-#include "main.h"
-#include "no_display.h"
-#include "startup.h"
-#include "translations.h"
+#include "app/command_line.h"
+#include "app/no_display.h"
+#include "app/startup.h"
+#include "app/translations.h"
+#include "main/desktop.h"
+#include "toolkit/application.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "command_line.h"
+#include "app/command_line.h"
 
 #include "jogak_version.h"
 
@@ -49,6 +49,8 @@ std::string HelpText()
            "  --version    show the version and exit\n"
            "\n"
            "Qt's own options, such as -platform NAME, work as well.\n"
+           "In the game, the arrow keys slide the tile beyond the blank into it, and H\n"
+           "slides one tile along a shortest way home.\n"
            "The menu, its keys and the pictures the game reads are in jogak(6).\n";
 }
 

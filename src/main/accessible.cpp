@@ -1,7 +1,9 @@
-#include "accessible.h"
+#include "main/accessible.h"
 
-#include "accessibility.h"
-#include "main.h"
+#include "board/board.h"
+#include "main/form1.h"
+#include "main/tiles.h"
+#include "toolkit/accessibility.h"
 
 #include <QAccessible>
 

@@ -1,7 +1,7 @@
-#include "desktop.h"
+#include "main/desktop.h"
 
-#include "file_drop.h"
-#include "main.h"
+#include "main/form1.h"
+#include "toolkit/file_drop.h"
 
 #include <QEvent>
 #include <QTimer>

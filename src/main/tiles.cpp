@@ -1,14 +1,17 @@
 // The tiles: made once, cut from the source picture, and the board built or restored.
-#include "accessible.h"
-#include "application.h"
-#include "form1_layout.h"
-#include "main.h"
+#include "main/tiles.h"
+
+#include "main/accessible.h"
+#include "main/board_guard.h"
+#include "main/form1.h"
+#include "main/play.h"
+#include "toolkit/application.h"
+#include "window_fit.h"
 
 #include <algorithm>
 
 TMyImg* TileGrid[kGridSide + 1][kGridSide + 1] = {};
 std::unique_ptr<TMyImg> SpareImage;
-std::int32_t ShuffleMoves = 0;
 
 int GridRows() { return std::min<int>(RowCount, kGridSide); }
 int GridColumns() { return std::min<int>(ColCount, kGridSide); }
@@ -91,12 +94,11 @@ void HideTilesOutsideBoard()
 void TForm1::BuildBoard()
 {
     TBoardGuard::Scope building(TActivity::Building);
-    BoardGuard.DropQueuedClicks();
+    BoardGuard.DropQueuedInput();
     SpareImage = std::make_unique<TMyImg>();
     SpareImage->SetLeft(-100);
     SpareImage->SetTop(-100);
-    RowCount = std::uint8_t(Image1->Height() / TileSize);
-    ColCount = std::uint8_t(Image1->Width() / TileSize);
+    TakeCounts(CountsFor(Image1->Width(), Image1->Height(), TileSize));
     FitBoardPanel();
     HideTilesOutsideBoard();
     tk::Application->ProcessMessages();
@@ -107,13 +109,13 @@ void TForm1::BuildBoard()
         tk::Application->ProcessMessages();
     });
     ShuffleMoves = 5;
-    SetHeight(PanelFit(RowCount) + layout::kHeightOverPanel);
+    SetHeight(WindowHeight(PanelFit(RowCount), THeightFit::BoardBuilt));
     KeepCornerPiece();
 }
 
 void RestoreHomeOrder()
 {
-    BoardGuard.DropQueuedClicks();
+    BoardGuard.DropQueuedInput();
     if (RowCount == 0) return;
     ForEachTile([](TMyImg*, int r, int c) { CutCell(r, c); });
     KeepCornerPiece();

@@ -1,7 +1,7 @@
-#include "accessibility.h"
+#include "toolkit/accessibility.h"
 
-#include "controls.h"
-#include "form.h"
+#include "toolkit/controls.h"
+#include "toolkit/form.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,7 +1,7 @@
-#include "dialogs.h"
+#include "toolkit/dialogs.h"
 
-#include "application.h"
-#include "form.h"
+#include "toolkit/application.h"
+#include "toolkit/form.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -92,6 +93,26 @@ protected:
             return;
         }
         QDialog::keyPressEvent(event);
+    }
+};
+
+// The message box fixes its size only as it is shown; it takes its place after that, so
+// it lands in the middle of the screen whichever window was active before it.
+class TErrorBox : public QMessageBox {
+public:
+    TErrorBox(const QString& caption, const QString& text, QWidget* owner)
+        : QMessageBox(QMessageBox::Critical, caption, text, QMessageBox::Ok, owner)
+    {
+        // A failure's message is shown as it is, even when it looks like markup.
+        setTextFormat(Qt::PlainText);
+        setWindowModality(Qt::ApplicationModal);
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        CentreOnScreen(*this);
     }
 };
 
@@ -180,6 +201,13 @@ TModalResult ConfirmYesNo(const QString& message)
     const int result = ExecuteDialog(*dialog);
     delete dialog;
     return TModalResult(result);
+}
+
+void ShowErrorBox(const QString& caption, const QString& text)
+{
+    const QPointer<TErrorBox> box = new TErrorBox(caption, text, DialogOwner());
+    ExecuteDialog(*box);
+    delete box;
 }
 
 bool TOpenDialog::Execute()

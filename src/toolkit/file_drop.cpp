@@ -1,4 +1,4 @@
-#include "file_drop.h"
+#include "toolkit/file_drop.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>

@@ -632,6 +632,46 @@ check "the window is pixel for pixel as before the broken file" window_unchanged
 wait_focus_back "after the error box"
 archive
 
+echo "== H held: the picture puts itself together"
+# A game on the new picture, then H held down: the desktop repeats the key, and each
+# repeat slides one tile along a way home until the picture is whole and the game asks.
+scrambled() {
+  local d
+  d=$(screen describe "$(layout_of "$1")")
+  [ "$(field blanks "$d")" = 1 ] && [ "$(field unknown "$d")" = 0 ] && [ "$(field misplaced "$d")" -ge 1 ]
+}
+press "$WIN" ctrl+s
+if wait_shot hint-start 30 scrambled; then
+  pass "Ctrl+S scrambled the new picture"
+else
+  fail "Ctrl+S did not scramble the new picture"
+fi
+focus "$WIN"
+xdotool keydown h 2>/dev/null
+if question=$(new_dialog 60 Confirm); then
+  xdotool keyup h 2>/dev/null
+  pass "the held key brought the completion question (window $question)"
+  main_geometry
+  HOME_LAYOUT=$(home_layout)
+  if wait_layout hint-home "$HOME_LAYOUT" 10; then
+    pass "the board behind it is whole, the corner piece back: $LAYOUT_SEEN"
+  else
+    fail "behind the completion question the board shows $LAYOUT_SEEN, expected $HOME_LAYOUT"
+  fi
+  # Yes: the game goes on with a new shuffle.
+  focus "$question" || fail "the completion question did not take the keyboard focus"
+  xdotool key --clearmodifiers alt+y 2>/dev/null
+  if until_ok 10 gone "$question"; then
+    pass "Yes closed the completion question"
+  else
+    fail "the completion question is still open after Alt+Y"
+  fi
+else
+  xdotool keyup h 2>/dev/null
+  fail "holding H for 60 s brought no completion question"
+fi
+archive
+
 echo "== Ctrl+Z: the end"
 if kill -0 "$GAME_PID" 2>/dev/null; then
   pass "the game is still running"
