@@ -8,12 +8,15 @@ JOGAK_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
   qt6-wayland
   fonts-nanum fonts-dejavu-core
+  qt6-translations-l10n  # Qt's own texts (the file dialog, the error report's button) in the desktop's language
 )
 JOGAK_TEST_PACKAGES=(
   xvfb xauth xdotool imagemagick x11-utils
   clang clang-format libclang-rt-14-dev python3
   desktop-file-utils appstream groff-base
   stress-ng  # to run the suite on a busy machine, as it must pass there too
+  openbox dbus-daemon at-spi2-core python3-pyatspi python3-xlib  # the game on a desktop: window manager, screen reader's bus, drops
+  optipng  # the README's screenshots, kept small
 )
 
 jogak_install() {

@@ -3,12 +3,12 @@
 // follow the desktop; and on screens of high pixel density the built-in pictures are drawn
 // with their finer pixels while a player's bitmap keeps its own. The same tests run at the
 // device pixel ratio that QT_SCALE_FACTOR asks for.
-#include "application.h"
-#include "form1_layout.h"
 #include "game_fixture.h"
-#include "picture_reader.h"
-#include "sysutils.h"
-#include "view_unit.h"
+#include "main/form1_layout.h"
+#include "pictures/picture_reader.h"
+#include "toolkit/application.h"
+#include "toolkit/sysutils.h"
+#include "view_unit/view_unit.h"
 
 #include <QApplication>
 #include <QBackingStore>

@@ -1,11 +1,10 @@
 // The game as it opens: the window, the cut board, stray clicks, the restart and closing.
-#include "application.h"
-#include "fonts.h"
 #include "game_fixture.h"
-#include "picture_reader.h"
-#include "sysutils.h"
-#include "view_ing_layout.h"
-#include "view_unit.h"
+#include "pictures/picture_reader.h"
+#include "toolkit/application.h"
+#include "toolkit/fonts.h"
+#include "toolkit/sysutils.h"
+#include "view_unit/view_unit.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -23,8 +22,8 @@ private slots:
 
     void windowOpensCentredAtTop103()
     {
-        QCOMPARE(Form1->Width(), 220);
-        QCOMPARE(Form1->Height(), 240);
+        QCOMPARE(Form1->DesignWidth(), 220);
+        QCOMPARE(Form1->DesignHeight(), 240);
         QCOMPARE(Form1->Top(), 103);
         QCOMPARE(Form1->Left(), (GetSystemMetrics(SM_CXSCREEN) - 220) / 2);
         QVERIFY(Form1->windowFlags() & Qt::FramelessWindowHint);
@@ -69,36 +68,28 @@ private slots:
         QCOMPARE(game[2], Form1->N3->Action());
     }
 
-    // The hidden picture window is made from its own design-time description.
+    // The hidden picture window as it was designed.
     void theHiddenWindowAsDesigned()
     {
-        const layout::TViewIngDesign& design = layout::kViewIng;
-        QCOMPARE(QString::fromUtf8(design.caption), QStringLiteral("ViewIng"));
-        QCOMPARE(QRect(design.left, design.top, design.width, design.height), QRect(604, 109, 220, 209));
-        QCOMPARE(QString::fromUtf8(design.fontName), QStringLiteral("MS Sans Serif"));
-        QCOMPARE(design.fontHeight, 11);
-        const auto& target = design.targetImg;
-        QCOMPARE(QRect(target.left, target.top, target.width, target.height), QRect(5, 5, 150, 150));
-        QVERIFY(target.autoSize);
-        QCOMPARE(ViewIng->Caption(), QString::fromUtf8(design.caption));
-        QCOMPARE(ViewIng->objectName(), QString::fromUtf8(design.caption));
+        QCOMPARE(ViewIng->Caption(), QStringLiteral("ViewIng"));
+        QCOMPARE(ViewIng->objectName(), QStringLiteral("ViewIng"));
         // The figures the window reports are the ones it was given, as for the main window; the
         // window itself keeps inside the screen (the offscreen screen is too narrow for it).
-        const QRect designed(design.left, design.top, design.width, design.height);
-        QCOMPARE(QRect(ViewIng->Left(), ViewIng->Top(), ViewIng->Width(), ViewIng->Height()), designed);
+        const QRect designed(604, 109, 220, 209);
+        QCOMPARE(QRect(ViewIng->Left(), ViewIng->Top(), ViewIng->DesignWidth(), ViewIng->DesignHeight()), designed);
         const QRect area = ViewIng->screen()->availableGeometry();
         if (area.contains(designed))
             QCOMPARE(ViewIng->geometry(), designed);
         else
             QVERIFY(area.contains(ViewIng->geometry()) && ViewIng->geometry().size() == designed.size());
-        QCOMPARE(ViewIng->font(), tk::ClassicFont(QString::fromUtf8(design.fontName), design.fontHeight));
+        QCOMPARE(ViewIng->font(), tk::ClassicFont(QStringLiteral("MS Sans Serif"), 11));
         QCOMPARE(ViewIng->Target_Img->parentWidget(), ViewIng->Surface());
-        QCOMPARE(ViewIng->Target_Img->geometry(), QRect(target.left, target.top, target.width, target.height));
-        QCOMPARE(ViewIng->Target_Img->AutoSize, target.autoSize);
+        QCOMPARE(ViewIng->Target_Img->geometry(), QRect(5, 5, 150, 150));
+        QVERIFY(ViewIng->Target_Img->AutoSize);
         // Its built-in picture: 150 x 150, the numbered squares of the board's picture.
         const QImage picture = ViewIng->Target_Img->Picture().Bitmap();
         QCOMPARE(picture.size(), QSize(150, 150));
-        QFile file(QString::fromUtf8(target.picture));
+        QFile file(QStringLiteral(":/pictures/view.bmp"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(picture, pictures::DecodeBitmap(file.readAll()).convertToFormat(QImage::Format_RGB32));
         QVERIFY(!ViewIng->isVisible());
@@ -274,6 +265,7 @@ private slots:
     }
     void picturesOfOtherSizes()
     {
+        QString why;
         QFETCH(QSize, picture);
         QFETCH(int, columns);
         QFETCH(int, rows);
@@ -289,19 +281,18 @@ private slots:
         QCOMPARE(int(ColCount), columns);
         QCOMPARE(int(RowCount), rows);
         QCOMPARE(Form1->Panel1->size(), panel);
-        QCOMPARE(Form1->Height(), height);
+        QCOMPARE(Form1->DesignHeight(), height);
         int shown = 0;
         for (int r = 1; r <= 30; ++r)
             for (int c = 1; c <= 30; ++c) shown += TileGrid[r][c]->Visible();
         QCOMPARE(shown, columns * rows);
-        QString why;
         QVERIFY2(TilesMatchBoard(true, &why), qPrintable(why));
         // Nothing the menu offers may break on such a board.
         const int beeps = tk::BeepCount();
         Form1->ReStartClick();
         Form1->StartClick();
         if (columns * rows < 2) QCOMPARE(tk::BeepCount(), beeps + 1);
-        QVERIFY(BoardIsPermutation());
+        QVERIFY2(BoardIsPermutation(&why), qPrintable(why));
     }
 
     void exitClosesAtOnce()
@@ -318,7 +309,7 @@ private slots:
         Form1->N2Click();
         Form1->N2Click();
         tk::SetScreenWidthForTesting(0);
-        QCOMPARE(Form1->Width(), 220);
+        QCOMPARE(Form1->DesignWidth(), 220);
         QCOMPARE(Form1->Left(), -1);
     }
 };

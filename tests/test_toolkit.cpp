@@ -1,13 +1,13 @@
 // Our windowing layer on its own: the number conversion, the picture rules, click routing
 // and stacking, automatic scroll bars, what hidden controls put off, the default error report
 // and the dialogs.
-#include "application.h"
-#include "controls.h"
-#include "conversion.h"
-#include "dialogs.h"
-#include "fonts.h"
-#include "form.h"
-#include "sysutils.h"
+#include "toolkit/application.h"
+#include "toolkit/controls.h"
+#include "toolkit/conversion.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/fonts.h"
+#include "toolkit/form.h"
+#include "toolkit/sysutils.h"
 
 #include <QAbstractButton>
 #include <QFileDialog>

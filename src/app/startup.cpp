@@ -1,11 +1,11 @@
-#include "startup.h"
+#include "app/startup.h"
 
-#include "application.h"
-#include "fonts.h"
-#include "identity.h"
+#include "app/identity.h"
 #include "jogak_resources.h"
-#include "main.h"
-#include "view_unit.h"
+#include "main/main.h"
+#include "toolkit/application.h"
+#include "toolkit/fonts.h"
+#include "view_unit/view_unit.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,13 +1,17 @@
 // The tiles: made once, cut from the source picture, and the board built or restored.
-#include "application.h"
-#include "form1_layout.h"
-#include "main.h"
+#include "main/tiles.h"
+
+#include "main/accessible.h"
+#include "main/board_guard.h"
+#include "main/form1.h"
+#include "main/play.h"
+#include "toolkit/application.h"
+#include "window_fit.h"
 
 #include <algorithm>
 
 TTileGrid TileGrid;
 std::unique_ptr<TMyImg> SpareImage;
-std::int32_t ShuffleMoves = 0;
 
 int GridRows() { return std::min<int>(RowCount, kGridSide); }
 int GridColumns() { return std::min<int>(ColCount, kGridSide); }
@@ -104,6 +108,7 @@ void CutCell(int row, int column)
     CutPiece(tile, row, column);
     tile->SetBounds(TilePlace(column), TilePlace(row), TileSize, TileSize);
     ResetCell(row, column);
+    NameTile(tile);
 }
 
 void KeepCornerPiece()
@@ -127,12 +132,11 @@ void HideTilesOutsideBoard()
 void TForm1::BuildBoard()
 {
     TBoardGuard::Scope building(TActivity::Building);
-    BoardGuard.DropQueuedClicks();
+    BoardGuard.DropQueuedInput();
     SpareImage = std::make_unique<TMyImg>();
     SpareImage->SetLeft(-100);
     SpareImage->SetTop(-100);
-    RowCount = std::uint8_t(Image1->Height() / TileSize);
-    ColCount = std::uint8_t(Image1->Width() / TileSize);
+    TakeCounts(CountsFor(Image1->Width(), Image1->Height(), TileSize));
     FitBoardPanel();
     HideTilesOutsideBoard();
     tk::Application->ProcessMessages();
@@ -143,13 +147,13 @@ void TForm1::BuildBoard()
         tk::Application->ProcessMessages();
     });
     ShuffleMoves = 5;
-    SetHeight(PanelFit(RowCount) + layout::kHeightOverPanel);
+    SetHeight(WindowHeight(PanelFit(RowCount), THeightFit::BoardBuilt));
     KeepCornerPiece();
 }
 
 void RestoreHomeOrder()
 {
-    BoardGuard.DropQueuedClicks();
+    BoardGuard.DropQueuedInput();
     if (RowCount == 0) return;
     ForEachTile([](TMyImg*, int r, int c) { CutCell(r, c); });
     KeepCornerPiece();

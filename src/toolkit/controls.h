@@ -6,15 +6,14 @@
 // controls of its parent; among graphic controls a later one is drawn over an earlier one.
 #pragma once
 
+#include "toolkit/picture.h"
+
 #include <QColor>
 #include <QFont>
-#include <QImage>
 #include <QLineEdit>
-#include <QPalette>
 #include <QPushButton>
 #include <QWidget>
 #include <functional>
-#include <memory>
 #include <optional>
 
 namespace tk {
@@ -25,68 +24,17 @@ using TNotifyEvent = std::function<void()>;
 // program goes on.
 void Dispatch(const TNotifyEvent& handler);
 
-// An empty picture or one bitmap. Copies are independent: drawing into one never shows
-// in another.
-//
-// A bitmap may carry a companion drawn at twice its resolution, for screens of high pixel
-// density. Sizes, positions and rectangles are always those of the bitmap itself; the
-// companion only ever shows the bitmap's own picture, more finely drawn.
-class TPicture {
-public:
-    // Reads a companion; called at most once, when the companion is first needed.
-    using TCompanionSource = std::function<QImage()>;
-
-    bool Empty() const { return bitmap_.isNull(); }
-    int Width() const { return bitmap_.width(); }
-    int Height() const { return bitmap_.height(); }
-    const QImage& Bitmap() const { return bitmap_; }
-    // The companion, with a device pixel ratio of 2; null when there is none. A companion
-    // given by its source is read now, if nothing has read it yet.
-    const QImage& HighResolution() const;
-    // The bitmap alone: whatever companion there was is gone.
-    void SetBitmap(const QImage& bitmap);
-    // A companion for the bitmap, taken only when it is exactly twice the bitmap's size.
-    void SetHighResolution(const QImage& companion);
-    // A companion read only when something first draws it, or asks for it: on screens of
-    // ordinary density nothing does. The same rule of size applies then.
-    void SetHighResolutionSource(TCompanionSource source);
-    void Assign(const TPicture& other);
-    void Clear();
-    // Gives the picture a w x h bitmap to draw into: a fresh white one when it is empty
-    // or of another size, otherwise the one it has.
-    void PrepareBitmap(int w, int h);
-    // Pixel-for-pixel copy of a rectangle of another picture into a rectangle of this one,
-    // clipped to both bitmaps; nothing is scaled. The companions follow: a source with one
-    // gives its finer pixels, a source without one leaves this picture without one too.
-    void CopyRect(const QRect& destination, const TPicture& source, const QRect& from);
-
-private:
-    struct TUnreadCompanion;
-    // Takes the finer pixels from a companion not read until now.
-    void ReadCompanion() const;
-    // Whether the finer pixels are still to be read from their source.
-    bool CompanionUnread() const;
-
-    QImage bitmap_;
-    mutable QImage highResolution_;
-    // Until it is read, the companion of the picture that this one's bitmap was cut from
-    // (shared by all the pieces cut from it), and where in that picture this bitmap lies.
-    mutable std::shared_ptr<TUnreadCompanion> unread_;
-    QPoint unreadAt_;
-};
-
-// The classic light desktop's face grey: the window, panels and buttons the game designs.
-constexpr QColor kClassicFace(240, 240, 240);
-
-// The colours the game's own surfaces are designed in: the classic light desktop's face
-// grey, black text and white edit boxes, whatever scheme the desktop uses.
-const QPalette& ClassicPalette();
-
 // Marks the controls that are windows of their own.
 class TWindowedControl {
 public:
     virtual ~TWindowedControl() = default;
 };
+
+// Whether a press of the left button on a control that makes its own clicks begins a click.
+// The second press of a double-click on the control that took the first is a double-click,
+// which no control of the game handles: its release makes no click. Quick presses on one
+// control after another stay presses of their own.
+bool BeginsClick(const QWidget& control, const QMouseEvent& press);
 
 // Position, size, visibility, enabled state and the click event, shared by all controls.
 template <class Base>
@@ -240,9 +188,5 @@ public:
 // done now: once a window's first frame is up, its hidden controls are made ready, so that
 // showing them later costs no more than it would have.
 void SettleHiddenControls(QWidget* root);
-
-// Registry of the main menu's shortcuts, consulted by edit boxes.
-void RegisterMenuShortcut(const QKeySequence& shortcut);
-bool IsMenuShortcut(const QKeySequence& shortcut);
 
 }  // namespace tk

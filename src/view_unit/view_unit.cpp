@@ -1,7 +1,7 @@
-#include "view_unit.h"
+#include "view_unit/view_unit.h"
 
-#include "fonts.h"
-#include "picture_reader.h"
+#include "pictures/picture_reader.h"
+#include "toolkit/fonts.h"
 #include "view_ing_layout.h"
 
 TViewIng* ViewIng = nullptr;
