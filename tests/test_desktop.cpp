@@ -586,6 +586,76 @@ private slots:
         QCOMPARE(int(Board[nrow][ncolumn]), number);
     }
 
+    // The tiles beyond the first board are made after the window's first frame, or when a
+    // larger board first looks them up before it, however it comes: either way they are
+    // heard, pressed and double-clicked as the first board's are.
+    void tilesMadeLaterAreHeardAndPlayedAsAny_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::newRow("after the first frame") << QStringLiteral("first frame");
+        QTest::newRow("for a new tile size") << QStringLiteral("tile size");
+        QTest::newRow("for a picture from the command line") << QStringLiteral("command line");
+    }
+    void tilesMadeLaterAreHeardAndPlayedAsAny()
+    {
+        QFETCH(QString, when);
+        const bool shownFirst = when == QLatin1String("first frame");
+        OpenGameWindows(0, shownFirst);
+        if (shownFirst) QTRY_VERIFY(!TileGrid.Pending());
+        QCOMPARE(TileGrid.Pending(), !shownFirst);
+        // A board of 10 x 10, its last cells all cut into tiles made late.
+        if (when == QLatin1String("command line")) {
+            OpenPictureOnceShown(WriteBitmap(dir.filePath(QStringLiteral("large.bmp")), 500, 500));
+        } else {
+            Form1->Cell->Click();
+            Form1->Edit1->SetText(QStringLiteral("20"));
+            Form1->Button1->click();
+            QCOMPARE(int(ColCount), 10);
+        }
+        if (!shownFirst) {
+            Form1->Show();
+            Form1->activateWindow();
+            QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        }
+        QTRY_COMPARE(int(ColCount), 10);
+        QVERIFY(!TileGrid.Pending());
+        for (int r = 1; r <= kGridSide; ++r)
+            for (int c = 1; c <= kGridSide; ++c) {
+                QAccessibleInterface* tile = Accessible(TileGrid[r][c]);
+                QVERIFY2(tile->role() == QAccessible::Button,
+                         qPrintable(QStringLiteral("cell (%1, %2)").arg(r).arg(c)));
+                QCOMPARE(tile->state().invisible, r > 10 || c > 10);
+            }
+        QCOMPARE(NameOf(TileGrid[10][10]), QStringLiteral("조각 100"));
+        QCOMPARE(WhyNamesDisagree(), QString());
+        // A game on it: the blank starts in the far corner and the shuffle leaves it near
+        // there, among the late tiles.
+        Form1->New_Game->Click();
+        const int beeps = tk::BeepCount();
+        int row = 0, column = 0;
+        QVERIFY(NextToBlank(row, column));
+        QVERIFY(row > 4 || column > 4);
+        int nrow, ncolumn;
+        QVERIFY(Neighbour(row, column, MoveDirection(std::uint8_t(row), std::uint8_t(column)), nrow, ncolumn));
+        const int number = Board[row][column];
+        PressOverAccessibility(TileGrid[row][column]);
+        QTRY_COMPARE(int(Board[nrow][ncolumn]), number);
+        QCOMPARE(NameOf(TileGrid[nrow][ncolumn]), QStringLiteral("조각 %1").arg(number));
+        QCOMPARE(WhyNamesDisagree(), QString());
+        // A double-click on the next one is one slide.
+        QVERIFY(NextToBlank(row, column));
+        QVERIFY(row > 4 || column > 4);
+        QVERIFY(Neighbour(row, column, MoveDirection(std::uint8_t(row), std::uint8_t(column)), nrow, ncolumn));
+        const int next = Board[row][column];
+        const QPoint at = TileGrid[row][column]->mapTo(Form1, TileGrid[row][column]->rect().center());
+        QTest::mouseDClick(Form1->windowHandle(), Qt::LeftButton, Qt::NoModifier, at, StandAlonePress());
+        QCoreApplication::processEvents();
+        QCOMPARE(int(Board[nrow][ncolumn]), next);
+        QVERIFY(Board[row][column] != next);
+        QCOMPARE(tk::BeepCount(), beeps);
+        QCOMPARE(WhyNamesDisagree(), QString());
+    }
+
     // ---------------------------------------------------------------- the double-click
 
     void aDoubleClickIsOneClick_data()

@@ -5,6 +5,7 @@
 #include "main/board_guard.h"
 #include "main/form1.h"
 #include "main/play.h"
+#include "toolkit/accessibility.h"
 #include "toolkit/application.h"
 #include "window_fit.h"
 
@@ -50,6 +51,9 @@ void TTileGrid::Make(int row, int column)
     tile->SetHeight(side_);
     tile->OnClick = [tile] { tile->TileClick(); };
     tile->SetVisible(false);
+    // A tile made late may be made while the board panel is disabled, as it is while the
+    // tile size panel is open.
+    tk::DescribeAnewOnceMade(*tile);
 }
 
 void TTileGrid::MakeFirst(int rows, int columns, int side)

@@ -73,6 +73,14 @@ void DescribeControlsToAssistiveTechnology()
     QAccessible::installFactory(DescribeControl);
 }
 
+void DescribeAnewOnceMade(QWidget& control)
+{
+    // Made on an enabled parent, the control was described by no one yet.
+    if (control.isEnabled()) return;
+    if (QAccessibleInterface* early = QAccessible::queryAccessibleInterface(&control))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(early));
+}
+
 TPressableAccessible::TPressableAccessible(QWidget* control) : QAccessibleWidget(control, QAccessible::Button) {}
 
 QAccessible::State TPressableAccessible::state() const { return SeenState(QAccessibleWidget::state(), *widget()); }

@@ -23,6 +23,12 @@ public:
     void doAction(const QString& actionName) override;
 };
 
+// A control made on a disabled parent is described while it is still being made: taking the
+// parent's disabled state asks for its description before the control is what it will be, and
+// that first description would stay. Dropped here, once the control is made, so that it is
+// described as what it is when next asked.
+void DescribeAnewOnceMade(QWidget& control);
+
 // Whether a windowed sibling covers the whole of a control that is painted on its parent.
 bool CoveredByWindow(const QWidget& control);
 
