@@ -232,12 +232,6 @@ fi
 echo "== a file dropped on the window"
 screen bmp "$WORK/dropped.bmp" 200 150 >/dev/null || abort "cannot write the picture to drop"
 convert "$WORK/dropped.bmp" -depth 8 "ppm:$WORK/dropped.ppm" || abort "ImageMagick cannot read the dropped picture"
-geometry
-BEFORE="$WX $WY $WW $WH"
-out=$("$PY" "$HERE/xdnd_drop.py" "$WIN" 60 80 text/plain "$WORK/dropped.bmp" 2>&1)
-expect "text dropped on the board" "$out" refused
-geometry
-expect "the window after the refused drop" "$WX $WY $WW $WH" "$BEFORE"
 out=$("$PY" "$HERE/xdnd_drop.py" "$WIN" 60 80 text/uri-list "file://$WORK/dropped.bmp" 2>&1)
 expect "a file dropped on the board" "$out" dropped
 # 200 x 150: 4 x 3 tiles on a panel of 210 x 160, and the whole picture turned off again.
@@ -250,6 +244,17 @@ else
   fail "after the drop the board shows $SEEN, expected $HOME_LAYOUT"
 fi
 if until_ok 10 heard_is "$HOME_LAYOUT"; then pass "and its tiles are named for it"; else fail "the names after the drop: $(atspi tiles "$TILE")"; fi
+# Text is refused, and nothing changes. It comes after the file: each drop here is a drag
+# source of its own that the X server gives the same window id, and Qt, which never sees a
+# source's window go, can take a quick second drag for the first one still hanging over it
+# and refuse it. A file manager's drags come from one lasting source, seconds apart.
+geometry
+BEFORE="$WX $WY $WW $WH"
+out=$("$PY" "$HERE/xdnd_drop.py" "$WIN" 60 80 text/plain "$WORK/dropped.bmp" 2>&1)
+expect "text dropped on the board" "$out" refused
+geometry
+expect "the window after the refused drop" "$WX $WY $WW $WH" "$BEFORE"
+expect "the board after the refused drop" "$(layout_now dropped-text)" "$HOME_LAYOUT"
 press "$WIN" ctrl+z
 until_ok 10 bash -c "! kill -0 $GAME_PID" && pass "Ctrl+Z ended the game" || fail "the game still runs after Ctrl+Z"
 
