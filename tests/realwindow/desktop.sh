@@ -15,11 +15,18 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 source "$HERE/../support/checks.sh"
 jogak_argument "${1:-}"
 
-# Everything runs inside a D-Bus session of its own, where the accessibility bus starts on
-# demand.
-if [ -z "${JOGAK_DESKTOP_BUS:-}" ]; then
+# Everything runs inside a D-Bus session of its own, with a runtime directory of its own. The
+# accessibility bus launcher puts the bus's socket in the runtime directory (or ~/.cache when
+# there is none) under a name that tells only the display apart, so runs side by side that
+# shared one would take over and remove each other's bus. Nothing of an outer desktop's
+# accessibility bus may leak in either.
+if [ -z "${JOGAK_DESKTOP_WORK:-}" ]; then
   command -v dbus-run-session >/dev/null || { echo "FAIL: dbus-run-session is not installed"; exit 1; }
-  JOGAK_DESKTOP_BUS=1 exec dbus-run-session -- bash "$0" "$@"
+  JOGAK_DESKTOP_WORK=$(mktemp -d "${TMPDIR:-/tmp}/jogak-desktop.XXXXXX") || exit 1
+  mkdir -m 700 "$JOGAK_DESKTOP_WORK/run" || exit 1
+  unset AT_SPI_BUS_ADDRESS WAYLAND_DISPLAY
+  export JOGAK_DESKTOP_WORK XDG_RUNTIME_DIR=$JOGAK_DESKTOP_WORK/run
+  exec dbus-run-session -- bash "$0" "$@"
 fi
 
 for tool in Xvfb openbox xdotool xwininfo xprop import convert; do
@@ -29,10 +36,9 @@ done
 PY=/usr/bin/python3
 "$PY" -c 'import pyatspi, Xlib' 2>/dev/null || { echo "FAIL: python3-pyatspi or python3-xlib is not installed"; exit 1; }
 
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/jogak-desktop.XXXXXX")
+WORK=$JOGAK_DESKTOP_WORK
 SHOTS=$WORK/shots
-mkdir -p "$WORK/run" "$SHOTS"
-chmod 700 "$WORK/run"
+mkdir -p "$SHOTS"
 WM_PID=
 WIN=
 
@@ -90,8 +96,7 @@ start_game() {
   stop_game
   (
     cd "$WORK" || exit 1
-    exec env QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1 XDG_RUNTIME_DIR="$WORK/run" \
-      QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "${environment[@]}" "$JOGAK" "${arguments[@]}"
+    exec env QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "${environment[@]}" "$JOGAK" "${arguments[@]}"
   ) >"$WORK/$log" 2>&1 &
   GAME_PID=$!
   wait_main_window
@@ -140,6 +145,16 @@ WM_PID=$!
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 until_ok 15 wm_ready || abort "openbox did not take the screen"
 pass "Xvfb on $DISPLAY (${SCREEN_W}x$SCREEN_H), openbox managing it, a D-Bus session"
+# The accessibility bus is up before the game starts, as a desktop session brings it up. Its
+# launcher, started by the session bus, learns the display from the session's activation
+# environment, and then announces the bus on that display's root window too, where the game
+# and the screen reader look for it first.
+dbus-update-activation-environment DISPLAY || abort "the D-Bus session does not take the display"
+A11Y_BUS=$(gdbus call --session -d org.a11y.Bus -o /org/a11y/bus -m org.a11y.Bus.GetAddress 2>&1) ||
+  abort "no accessibility bus: $A11Y_BUS"
+a11y_on_root() { xprop -root AT_SPI_BUS 2>/dev/null | grep -q 'unix:'; }
+until_ok 15 a11y_on_root || abort "the accessibility bus is not announced on the root window"
+pass "an accessibility bus: $A11Y_BUS"
 
 echo "== a picture named on the command line"
 screen bmp "$WORK/picture.bmp" 250 170 >/dev/null || abort "cannot write the picture"
@@ -160,7 +175,13 @@ beside() { shot beside && screen picture "$SHOT" "$(cx 269)" "$(cy 10)" "$PICTUR
 if until_ok 10 beside; then pass "the whole picture beside the board"; else fail "no picture beside the board"; fi
 
 echo "== what a screen reader hears"
-atspi tree >"$WORK/tree.log" 2>&1 || fail "the game is not on the accessibility bus: $(cat "$WORK/tree.log")"
+# The game joins the bus as it starts, and the screen reader sees the board once the game has
+# answered for every tile of it.
+tree_has_board() {
+  atspi tree >"$WORK/tree.log" 2>&1 &&
+    [ "$(grep -c 'push button "조각 [0-9]*" \[Press\]' "$WORK/tree.log")" -eq $((COLS * ROWS)) ]
+}
+until_ok 20 tree_has_board || fail "the game's board is not on the accessibility bus: $(cat "$WORK/tree.log")"
 sed -n '1,12p' "$WORK/tree.log" | sed 's/^/      /'
 info "... ($(grep -c 'push button' "$WORK/tree.log") push buttons in all)"
 grep -q '^  frame "jogak"' "$WORK/tree.log" && pass "the window is a frame named \"jogak\"" ||
@@ -211,12 +232,6 @@ fi
 echo "== a file dropped on the window"
 screen bmp "$WORK/dropped.bmp" 200 150 >/dev/null || abort "cannot write the picture to drop"
 convert "$WORK/dropped.bmp" -depth 8 "ppm:$WORK/dropped.ppm" || abort "ImageMagick cannot read the dropped picture"
-geometry
-BEFORE="$WX $WY $WW $WH"
-out=$("$PY" "$HERE/xdnd_drop.py" "$WIN" 60 80 text/plain "$WORK/dropped.bmp" 2>&1)
-expect "text dropped on the board" "$out" refused
-geometry
-expect "the window after the refused drop" "$WX $WY $WW $WH" "$BEFORE"
 out=$("$PY" "$HERE/xdnd_drop.py" "$WIN" 60 80 text/uri-list "file://$WORK/dropped.bmp" 2>&1)
 expect "a file dropped on the board" "$out" dropped
 # 200 x 150: 4 x 3 tiles on a panel of 210 x 160, and the whole picture turned off again.
@@ -229,6 +244,17 @@ else
   fail "after the drop the board shows $SEEN, expected $HOME_LAYOUT"
 fi
 if until_ok 10 heard_is "$HOME_LAYOUT"; then pass "and its tiles are named for it"; else fail "the names after the drop: $(atspi tiles "$TILE")"; fi
+# Text is refused, and nothing changes. It comes after the file: each drop here is a drag
+# source of its own that the X server gives the same window id, and Qt, which never sees a
+# source's window go, can take a quick second drag for the first one still hanging over it
+# and refuse it. A file manager's drags come from one lasting source, seconds apart.
+geometry
+BEFORE="$WX $WY $WW $WH"
+out=$("$PY" "$HERE/xdnd_drop.py" "$WIN" 60 80 text/plain "$WORK/dropped.bmp" 2>&1)
+expect "text dropped on the board" "$out" refused
+geometry
+expect "the window after the refused drop" "$WX $WY $WW $WH" "$BEFORE"
+expect "the board after the refused drop" "$(layout_now dropped-text)" "$HOME_LAYOUT"
 press "$WIN" ctrl+z
 until_ok 10 bash -c "! kill -0 $GAME_PID" && pass "Ctrl+Z ended the game" || fail "the game still runs after Ctrl+Z"
 

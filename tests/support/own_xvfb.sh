@@ -10,6 +10,10 @@
 # once it accepts clients; it closes the pipe unwritten if it cannot start. A number chosen
 # here and then handed to the server could be taken by another server meanwhile, and asking
 # a display whether it answers cannot tell our server from another one.
+#
+# The server never resets: by default it resets when its last client leaves, and a client that
+# connects while the server is on its way there (a window manager started right after a quick
+# query of the screen) is dropped with the rest, most often on a busy machine.
 
 OWN_XVFB_PID=
 
@@ -17,7 +21,7 @@ start_own_xvfb() {
   local size=${1:-1280x1024} log=${2:-/dev/null} fifo n=
   fifo=$(mktemp -d "${TMPDIR:-/tmp}/jogak-xvfb.XXXXXX") || return 1
   mkfifo "$fifo/display" || { rm -rf "$fifo"; return 1; }
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$fifo/display" >"$log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$fifo/display" >"$log" 2>&1 &
   OWN_XVFB_PID=$!
   read -r -t 60 n <"$fifo/display"
   rm -rf "$fifo"
