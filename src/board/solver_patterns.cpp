@@ -222,18 +222,51 @@ std::vector<TPartition> PartitionsFor(int columns, int rows)
     if (columns == 4 && rows == 4) return FifteenPartitions();
     int k = n - 1;
     while (Placements(n, k) > kMaxGroupEntries) --k;
-    // Groups of neighbours share the blank's detours: cut a wide board into blocks of
-    // columns, a tall one into blocks of rows.
-    std::vector<int> order;
-    for (int i = 0; i < n; ++i) {
-        const int cell = columns >= rows ? (i % rows) * columns + i / rows : i;
-        if (cell != n - 1) order.push_back(cell + 1);
+    // Groups of neighbours share the blank's detours. Three cuts put the boundaries between
+    // groups in different places: blocks across the longer side, the same with the order across
+    // reversed, and runs along each line of the longer side, the short ends that are left joined
+    // where they fit together.
+    const bool wide = columns >= rows;
+    const int across = wide ? rows : columns, length = n / across;
+    auto cellAt = [&](int along, int side) { return wide ? side * columns + along : along * columns + side; };
+    std::vector<TPartition> partitions;
+    auto add = [&](TPartition groups) {
+        for (std::vector<int>& g : groups) std::sort(g.begin(), g.end());
+        std::sort(groups.begin(), groups.end());
+        if (std::find(partitions.begin(), partitions.end(), groups) == partitions.end()) partitions.push_back(groups);
+    };
+    for (const bool reversed : {false, true}) {
+        std::vector<int> order;
+        for (int i = 0; i < n; ++i) {
+            const int cell = cellAt(i / across, reversed ? across - 1 - i % across : i % across);
+            if (cell != n - 1) order.push_back(cell + 1);
+        }
+        TPartition groups;
+        for (size_t i = 0; i < order.size(); i += size_t(k))
+            groups.emplace_back(order.begin() + std::ptrdiff_t(i),
+                                order.begin() + std::ptrdiff_t(std::min(order.size(), i + size_t(k))));
+        add(groups);
     }
+    // One group of every tile is the exact distance: nothing to add to it.
+    if (k == n - 1) return partitions;
+    std::vector<std::pair<int, std::vector<int>>> runs;  // by where along the line they start
+    for (int side = 0; side < across; ++side)
+        for (int start = 0; start < length; start += k) {
+            std::vector<int> run;
+            for (int along = start; along < std::min(length, start + k); ++along)
+                if (cellAt(along, side) != n - 1) run.push_back(cellAt(along, side) + 1);
+            runs.emplace_back(start, run);
+        }
+    std::stable_sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     TPartition groups;
-    for (size_t i = 0; i < order.size(); i += size_t(k))
-        groups.emplace_back(order.begin() + std::ptrdiff_t(i),
-                            order.begin() + std::ptrdiff_t(std::min(order.size(), i + size_t(k))));
-    return {groups};
+    for (const auto& run : runs) {
+        if (!groups.empty() && groups.back().size() + run.second.size() <= size_t(k) && run.first > 0)
+            groups.back().insert(groups.back().end(), run.second.begin(), run.second.end());
+        else
+            groups.push_back(run.second);
+    }
+    add(groups);
+    return partitions;
 }
 
 std::shared_ptr<const TPatternTables> MakePatternTables(int columns, int rows, const std::atomic<bool>* cancel,

@@ -68,6 +68,8 @@ TSearchResult IdaStar(const TGrid& grid, std::vector<std::uint8_t> cells, THeuri
             const int tile = cells[size_t(from)];
             cells[size_t(blank)] = std::uint8_t(tile);
             cells[size_t(from)] = 0;
+            // The heuristic may stop short once the estimate is over what keeps f within the
+            // bound, so such a position must be left at once.
             const int h = heuristic.Move(tile, from, blank, bound - depth - 1);
             const int f = depth + 1 + h;
             const bool stop = budget.Spend();
