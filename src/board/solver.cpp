@@ -220,6 +220,16 @@ TMoves CancelPairs(const TMoves& moves)
     return kept;
 }
 
+TPuzzle HomePuzzle(int columns, int rows)
+{
+    TPuzzle puzzle;
+    puzzle.columns = columns;
+    puzzle.rows = rows;
+    for (int i = 1; i < columns * rows; ++i) puzzle.cells.push_back(std::uint8_t(i));
+    puzzle.cells.push_back(0);
+    return puzzle;
+}
+
 bool ApplyMove(TPuzzle& puzzle, std::uint8_t direction)
 {
     const int blank = BlankCell(puzzle);

@@ -42,8 +42,8 @@ struct TRequest {
     TClock::time_point deadline = TClock::time_point::max();
     // Polled with the deadline: true stops the search the same way.
     const std::atomic<bool>* cancel = nullptr;
-    // Stops the search after this many positions, 0 for no limit: a stop that does not depend
-    // on the machine's speed.
+    // Stops the search after this many positions (counted in steps of 256), 0 for no limit: a
+    // stop that does not depend on the machine's speed.
     long long maxNodes = 0;
     // Look up the pattern tables of this shape when they have been built.
     bool useTables = true;
@@ -78,6 +78,8 @@ TPuzzle PuzzleFromTables(const board::BoardTable& table, int columns, int rows);
 // The moves without the pairs that undo each other (a move then its opposite), however nested.
 TMoves CancelPairs(const TMoves& moves);
 
+// The board of that shape in home order.
+TPuzzle HomePuzzle(int columns, int rows);
 // Makes one move; false, leaving the board as it was, when no tile can slide that way.
 bool ApplyMove(TPuzzle& puzzle, std::uint8_t direction);
 bool IsHome(const TPuzzle& puzzle);
