@@ -215,8 +215,9 @@ void TBuilder::SolveLine(const TLine& line, int length)
     }
     if (failed_) return;
     // The last two tiles of a line cannot simply be placed in turn: the second would have
-    // nowhere to come in from. Both are brought into the two-by-three box at the end of the line,
-    // then set in place within it, where every arrangement of the two can be reached.
+    // nowhere to come in from. Both are brought into the box at the end of the line, its last
+    // two cells and the two below each, then set in place by a search within the box, where
+    // every arrangement of the two can be reached.
     const int a = cell(0, length - 2) + 1, b = cell(0, length - 1) + 1;
     if (where_[size_t(a)] != a - 1 || where_[size_t(b)] != b - 1) {
         std::vector<int> box;
