@@ -220,14 +220,28 @@ std::vector<TPartition> PartitionsFor(int columns, int rows)
     // distance is exact there.
     if (columns < 2 || rows < 2 || n > kPatternCells) return {};
     if (columns == 4 && rows == 4) return FifteenPartitions();
-    int k = n - 1;
-    while (Placements(n, k) > kMaxGroupEntries) --k;
+    const bool wide = columns >= rows;
+    const int across = wide ? rows : columns, length = n / across;
+    auto largest = [&](std::uint64_t entries) {
+        int k = 1;
+        while (k < n - 1 && Placements(n, k + 1) <= entries) ++k;
+        return k;
+    };
+    const int k = largest(kMaxGroupEntries);
+    // On a board of two lines the tiles have so little room to pass each other that groups of
+    // five leave the hardest positions to a search of hundreds of millions: there the first
+    // partition has groups as large as a few megabytes allow, for a few seconds more building.
+    const int large = across == 2 ? largest(kMaxLargeGroupEntries) : k;
+    // One group of every tile is the exact distance: nothing to add to it.
+    if (large == n - 1) {
+        std::vector<int> all;
+        for (int tile = 1; tile < n; ++tile) all.push_back(tile);
+        return {{all}};
+    }
     // Groups of neighbours share the blank's detours. Three cuts put the boundaries between
     // groups in different places: blocks across the longer side, the same with the order across
     // reversed, and runs along each line of the longer side, the short ends that are left joined
     // where they fit together.
-    const bool wide = columns >= rows;
-    const int across = wide ? rows : columns, length = n / across;
     auto cellAt = [&](int along, int side) { return wide ? side * columns + along : along * columns + side; };
     std::vector<TPartition> partitions;
     auto add = [&](TPartition groups) {
@@ -235,20 +249,21 @@ std::vector<TPartition> PartitionsFor(int columns, int rows)
         std::sort(groups.begin(), groups.end());
         if (std::find(partitions.begin(), partitions.end(), groups) == partitions.end()) partitions.push_back(groups);
     };
-    for (const bool reversed : {false, true}) {
+    auto blocks = [&](bool reversed, int size) {
         std::vector<int> order;
         for (int i = 0; i < n; ++i) {
             const int cell = cellAt(i / across, reversed ? across - 1 - i % across : i % across);
             if (cell != n - 1) order.push_back(cell + 1);
         }
         TPartition groups;
-        for (size_t i = 0; i < order.size(); i += size_t(k))
+        for (size_t i = 0; i < order.size(); i += size_t(size))
             groups.emplace_back(order.begin() + std::ptrdiff_t(i),
-                                order.begin() + std::ptrdiff_t(std::min(order.size(), i + size_t(k))));
+                                order.begin() + std::ptrdiff_t(std::min(order.size(), i + size_t(size))));
         add(groups);
-    }
-    // One group of every tile is the exact distance: nothing to add to it.
-    if (k == n - 1) return partitions;
+    };
+    if (large > k) blocks(false, large);
+    blocks(false, k);
+    blocks(true, k);
     std::vector<std::pair<int, std::vector<int>>> runs;  // by where along the line they start
     for (int side = 0; side < across; ++side)
         for (int start = 0; start < length; start += k) {
