@@ -196,18 +196,18 @@ std::shared_ptr<const TPatternTables> Find(int columns, int rows)
     return nullptr;
 }
 
-// The fifteen-puzzle's partitions, chosen by measurement: four splits into three groups of five
-// neighbours, each added in turn as the one that cut the search on the first reference positions
-// most. Groups of five build in a fraction of the time of groups of six (about a tenth each), and
-// four such partitions, each position also looked up reflected, prune more than one split into
-// six, six and three does.
+// The fifteen-puzzle's partitions, chosen by measurement among the splits into three connected
+// groups of five: the one that alone prunes a search of hard positions most, then each time the
+// one that added to those before cuts that search most. Groups of five build in a tenth of the
+// time of groups of six, and four such partitions, each position also looked up reflected,
+// prune more than one split into six, six and three does.
 std::vector<TPartition> FifteenPartitions()
 {
     return {
         {{1, 2, 3, 6, 7}, {4, 8, 11, 12, 15}, {5, 9, 10, 13, 14}},
         {{1, 2, 3, 4, 5}, {6, 9, 10, 13, 14}, {7, 8, 11, 12, 15}},
+        {{1, 2, 5, 6, 7}, {3, 4, 8, 12, 15}, {9, 10, 11, 13, 14}},
         {{1, 2, 3, 4, 7}, {5, 6, 9, 10, 13}, {8, 11, 12, 14, 15}},
-        {{1, 2, 3, 4, 8}, {5, 6, 7, 9, 10}, {11, 12, 13, 14, 15}},
     };
 }
 
