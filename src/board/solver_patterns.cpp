@@ -29,7 +29,11 @@ constexpr std::uint64_t kLargestTable = std::uint64_t(1) << 27;
 struct TCellBits {
     std::uint32_t all = 0, notFirstColumn = 0, notLastColumn = 0;
     int columns = 0;
-    std::uint32_t adjacent[16] = {};
+    std::uint32_t adjacent[kPatternCells] = {};
+    // Which region of free cells each cell lies in, for every set of free cells, named by the
+    // region's lowest cell: made once for all the groups, so that a move costs one look-up
+    // rather than a flood.
+    std::vector<std::uint8_t> names;
 
     explicit TCellBits(const TGrid& grid) : columns(grid.columns)
     {
@@ -40,6 +44,15 @@ struct TCellBits {
             for (int d = board::DirUp; d <= board::DirLeft; ++d)
                 if (grid.next[size_t(cell)][size_t(d)] >= 0) adjacent[cell] |= 1u << grid.next[size_t(cell)][size_t(d)];
         }
+        names.assign((std::size_t(all) + 1) * kPatternCells, 0);
+        for (std::uint32_t free = 0; free <= all; ++free)
+            for (std::uint32_t left = free; left;) {
+                const std::uint32_t region = Flood(left & (0u - left), free);
+                for (std::uint32_t cells = region; cells; cells &= cells - 1)
+                    names[std::size_t(free) * kPatternCells + std::size_t(__builtin_ctz(cells))] =
+                        std::uint8_t(__builtin_ctz(region));
+                left &= ~region;
+            }
     }
     // The free cells the blank can reach from `seed` without moving a tile of the group.
     std::uint32_t Flood(std::uint32_t seed, std::uint32_t free) const
@@ -54,22 +67,6 @@ struct TCellBits {
         }
     }
 };
-
-// Which region of free cells each cell lies in, for every set of free cells: named by the
-// region's lowest cell. Built once per table, so that a move costs one look-up, not a flood.
-std::vector<std::uint8_t> RegionNames(const TCellBits& bits)
-{
-    std::vector<std::uint8_t> names((std::size_t(bits.all) + 1) * kPatternCells, 0);
-    for (std::uint32_t free = 0; free <= bits.all; ++free)
-        for (std::uint32_t left = free; left;) {
-            const std::uint32_t region = bits.Flood(left & (0u - left), free);
-            for (std::uint32_t cells = region; cells; cells &= cells - 1)
-                names[std::size_t(free) * kPatternCells + std::size_t(__builtin_ctz(cells))] =
-                    std::uint8_t(__builtin_ctz(region));
-            left &= ~region;
-        }
-    return names;
-}
 
 // Sorts the states by value, which is the order of their ranks: the next level then visits
 // the table in a few forward streams instead of at random.
@@ -95,7 +92,7 @@ bool Breadth(const TGrid& grid, const TCellBits& bits, TPatternGroup& group, con
     const int n = grid.cells, k = int(group.tiles.size());
     const std::uint32_t* weight = group.weights.data();
     const std::uint32_t placements = std::uint32_t(Placements(n, k));
-    const std::vector<std::uint8_t> names = RegionNames(bits);
+    const std::vector<std::uint8_t>& names = bits.names;
     std::vector<std::uint64_t> seen((std::size_t(placements) * std::size_t(n) + 63) / 64);
     // A placement's entry is written when it is first met, which breadth-first is at its
     // fewest moves.
@@ -174,12 +171,11 @@ bool Breadth(const TGrid& grid, const TCellBits& bits, TPatternGroup& group, con
     return true;
 }
 
-bool GroupTable(const TGrid& grid, TPatternGroup& group, const std::atomic<bool>* cancel)
+bool GroupTable(const TGrid& grid, const TCellBits& bits, TPatternGroup& group, const std::atomic<bool>* cancel)
 {
     const int n = grid.cells, k = int(group.tiles.size());
     group.weights.assign(size_t(k), 1);
     for (int i = k - 2; i >= 0; --i) group.weights[size_t(i)] = group.weights[size_t(i) + 1] * std::uint32_t(n - i - 1);
-    const TCellBits bits(grid);
     const bool done =
         k <= 7 ? Breadth<std::uint32_t>(grid, bits, group, cancel) : Breadth<std::uint64_t>(grid, bits, group, cancel);
     if (!done) group.excess.clear();
@@ -293,6 +289,7 @@ std::shared_ptr<const TPatternTables> MakePatternTables(int columns, int rows, c
         for (const std::vector<int>& tiles : partition)
             if (tiles.empty() || Placements(columns * rows, int(tiles.size())) > kLargestTable) return nullptr;
     const TGrid grid(columns, rows);
+    const TCellBits bits(grid);
     auto tables = std::make_shared<TPatternTables>();
     tables->columns = columns;
     tables->rows = rows;
@@ -308,7 +305,7 @@ std::shared_ptr<const TPatternTables> MakePatternTables(int columns, int rows, c
                 group.tiles = tiles;
                 std::fill(std::begin(group.indexOf), std::end(group.indexOf), std::int8_t(-1));
                 for (size_t i = 0; i < tiles.size(); ++i) group.indexOf[tiles[i]] = std::int8_t(i);
-                if (!GroupTable(grid, group, cancel)) return nullptr;
+                if (!GroupTable(grid, bits, group, cancel)) return nullptr;
                 tables->groups.push_back(std::move(group));
             }
             for (const int tile : tiles) {
