@@ -31,16 +31,6 @@ double MsSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-TPuzzle Home(int columns, int rows)
-{
-    TPuzzle p;
-    p.columns = columns;
-    p.rows = rows;
-    for (int i = 1; i < columns * rows; ++i) p.cells.push_back(std::uint8_t(i));
-    p.cells.push_back(0);
-    return p;
-}
-
 struct TPosition {
     int length;
     TPuzzle puzzle;
@@ -54,7 +44,7 @@ std::vector<TPosition> ReadPositions(const char* path)
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#') continue;
         std::istringstream words(line);
-        TPosition p{0, Home(4, 4)};
+        TPosition p{0, solver::HomePuzzle(4, 4)};
         int number = 0, cell = 0;
         words >> number >> p.length;
         p.puzzle.cells.clear();
@@ -158,14 +148,14 @@ int main(int argc, char** argv)
 
     std::mt19937 random(20261221);
     TRequest shuffled;
-    shuffled.puzzle = Home(4, 4);
+    shuffled.puzzle = solver::HomePuzzle(4, 4);
     shuffled.wayBack = Scramble(shuffled.puzzle, 50, random);
     const TPosition hardest = *std::max_element(
         positions.begin(), positions.end(), [](const TPosition& a, const TPosition& b) { return a.length < b.length; });
     TRequest hard;
     hard.puzzle = hardest.puzzle;
     TRequest large;
-    large.puzzle = Home(12, 9);
+    large.puzzle = solver::HomePuzzle(12, 9);
     large.wayBack = Scramble(large.puzzle, 62, random);
 
     solver::DropTables();

@@ -17,7 +17,7 @@ echo "== build ($build)"
 if [[ ! -f "$build/build.ninja" && ! -f "$build/Makefile" ]]; then
   cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || exit 1
 fi
-cmake --build "$build" -j"$(nproc)" --target jogak bare_window bench_startup bench_slide bench_build bench_reader || exit 1
+cmake --build "$build" -j"$(nproc)" --target jogak bare_window bench_startup bench_slide bench_build bench_reader bench_solver || exit 1
 
 source "$here/../tests/support/own_xvfb.sh"
 start_own_xvfb || exit 1
@@ -62,4 +62,5 @@ run "slide and vanish (offscreen)" env QT_QPA_PLATFORM=offscreen "$build/bench/b
 run "board build (xcb)" env QT_QPA_PLATFORM=xcb "$build/bench/bench_build" "$rounds"
 run "board build (offscreen)" env QT_QPA_PLATFORM=offscreen "$build/bench/bench_build" "$rounds"
 run "picture reader against QImage" "$build/bench/bench_reader"
+run "solver: fifty shortest, hint latency, tables" "$build/bench/bench_solver" "$src/../shared/boards/fifteen-shortest.txt" "$rounds"
 exit $failed

@@ -35,16 +35,6 @@ using solver::TPuzzle;
 using solver::TRequest;
 using solver::TSolution;
 
-TPuzzle Home(int columns, int rows)
-{
-    TPuzzle p;
-    p.columns = columns;
-    p.rows = rows;
-    for (int i = 1; i < columns * rows; ++i) p.cells.push_back(std::uint8_t(i));
-    p.cells.push_back(0);
-    return p;
-}
-
 std::string Name(const TPuzzle& p)
 {
     std::string s = std::to_string(p.columns) + "x" + std::to_string(p.rows) + ":";
@@ -93,7 +83,7 @@ TSolution SolveFully(const TPuzzle& p, bool useTables)
 std::map<std::vector<std::uint8_t>, int> Distances(int columns, int rows)
 {
     std::map<std::vector<std::uint8_t>, int> distance;
-    std::vector<TPuzzle> level{Home(columns, rows)};
+    std::vector<TPuzzle> level{solver::HomePuzzle(columns, rows)};
     distance[level[0].cells] = 0;
     for (int d = 1; !level.empty(); ++d) {
         std::vector<TPuzzle> next;
@@ -130,7 +120,7 @@ void ShortestOnSmallBoards()
             int index = 0, checked = 0, wrong = 0;
             for (const auto& entry : distance) {
                 if (index++ % c.every != 0 && entry.second != farthest) continue;
-                TPuzzle p = Home(c.columns, c.rows);
+                TPuzzle p = solver::HomePuzzle(c.columns, c.rows);
                 p.cells = entry.first;
                 const TSolution s = SolveFully(p, tables);
                 ++checked;
@@ -165,7 +155,7 @@ void LargeBoardsNeverBeatTheWayBack()
     std::mt19937 random(20261221);
     for (const WalkCase& c : cases) {
         for (int round = 0; round < 3; ++round) {
-            TPuzzle p = Home(c.columns, c.rows);
+            TPuzzle p = solver::HomePuzzle(c.columns, c.rows);
             const TMoves walk = Walk(p, c.length, random);
             TRequest request;
             request.puzzle = p;
@@ -192,7 +182,7 @@ void EveryShapeWithoutAWayBack()
     for (int rows = 1; rows <= board::kMaxSide; ++rows)
         for (int columns = 1; columns <= board::kMaxSide; ++columns) {
             if (columns * rows > board::kMaxTiles || columns * rows < 2) continue;
-            TPuzzle p = Home(columns, rows);
+            TPuzzle p = solver::HomePuzzle(columns, rows);
             TRequest request;
             request.deadline = solver::DeadlineIn(0);
             if (columns > 1 && rows > 1) {
@@ -220,9 +210,9 @@ void EveryShapeWithoutAWayBack()
 void BudgetsAnswerWithTheBestKnown()
 {
     // Home reflected in its diagonal: 40 moves by the Manhattan distance alone, far more than
-    // a thousand positions to prove without tables, so a search stopped at its first poll can
-    // only answer with the line-by-line way, unproven.
-    TPuzzle p = Home(4, 4);
+    // a few hundred positions to prove without tables, so a search stopped at its first poll
+    // can only answer with the line-by-line way, unproven.
+    TPuzzle p = solver::HomePuzzle(4, 4);
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
             if (r * 4 + c != 15) p.cells[size_t(r * 4 + c)] = std::uint8_t(c * 4 + r + 1);
@@ -236,7 +226,7 @@ void BudgetsAnswerWithTheBestKnown()
         const TSolution s = solver::Solve(request);
         const std::string what = cancelled ? "cancelled" : "stopped by the node limit";
         Check(s.Ok() && LeadsHome(p, s.moves) && !s.shortest, what + ": a way home, not called shortest");
-        Check(s.nodes <= 1024, what + ": stopped at the first poll, after " + std::to_string(s.nodes));
+        Check(s.nodes <= 256, what + ": stopped at the first poll, after " + std::to_string(s.nodes));
     }
 }
 
@@ -244,7 +234,7 @@ void AProvenWayStaysShortestMoveByMove()
 {
     // The game plays a proven way one key at a time: every rest of it must be shortest too.
     std::mt19937 random(5);
-    TPuzzle p = Home(3, 3);
+    TPuzzle p = solver::HomePuzzle(3, 3);
     Walk(p, 100, random);
     TSolution s = SolveFully(p, false);
     Check(s.shortest, "3x3: the first answer is proven");
@@ -268,7 +258,7 @@ void TablesAreBuiltOnlyWhenAsked()
     Check(!solver::BuildTables(4, 3, &cancel) && !solver::TablesReady(4, 3), "a cancelled build leaves none");
     Check(solver::BuildTables(4, 3) && solver::TablesReady(4, 3) && solver::TablesBytes(4, 3) > 0, "a build");
     std::mt19937 random(3);
-    TPuzzle p = Home(4, 3);
+    TPuzzle p = solver::HomePuzzle(4, 3);
     Walk(p, 200, random);
     const TSolution with = SolveFully(p, true), without = SolveFully(p, false);
     Check(with.usedTables && !without.usedTables && with.shortest && without.shortest &&
@@ -291,13 +281,13 @@ struct RefusalCase {
 void InvalidBoardsAreRefused()
 {
     using R = solver::TRefusal;
-    std::vector<std::uint8_t> swapped = Home(4, 4).cells, twice = Home(3, 3).cells, big = Home(3, 3).cells,
-                              short3 = Home(3, 3).cells;
+    std::vector<std::uint8_t> swapped = solver::HomePuzzle(4, 4).cells, twice = solver::HomePuzzle(3, 3).cells,
+                              big = solver::HomePuzzle(3, 3).cells, short3 = solver::HomePuzzle(3, 3).cells;
     std::swap(swapped[0], swapped[1]);
     twice[0] = 2;
     big[0] = 9;
     short3.pop_back();
-    std::vector<std::uint8_t> blankMoved = Home(3, 3).cells;
+    std::vector<std::uint8_t> blankMoved = solver::HomePuzzle(3, 3).cells;
     std::swap(blankMoved[7], blankMoved[8]);
     std::swap(blankMoved[0], blankMoved[1]);  // a move and an exchange: odd, unreachable
     const RefusalCase cases[] = {
@@ -317,7 +307,7 @@ void InvalidBoardsAreRefused()
         {1, 1, {0}, R::None},
     };
     for (const RefusalCase& c : cases) {
-        TPuzzle p = c.cells.empty() && c.columns * c.rows <= 1000 ? Home(c.columns, c.rows) : TPuzzle{};
+        TPuzzle p = c.cells.empty() && c.columns * c.rows <= 1000 ? solver::HomePuzzle(c.columns, c.rows) : TPuzzle{};
         p.columns = c.columns;
         p.rows = c.rows;
         if (!c.cells.empty()) p.cells = c.cells;
@@ -372,7 +362,7 @@ int FifteenPositions(const char* path, size_t count)
         if (line.empty() || line[0] == '#') continue;
         std::istringstream words(line);
         int number = 0, length = 0, cell = 0;
-        TPuzzle p = Home(4, 4);
+        TPuzzle p = solver::HomePuzzle(4, 4);
         p.cells.clear();
         words >> number >> length;
         while (words >> cell) p.cells.push_back(std::uint8_t(cell));

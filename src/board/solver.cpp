@@ -153,18 +153,21 @@ TSolution Solve(const TRequest& request)
         return solution;
     }
     const TGrid grid(puzzle.columns, puzzle.rows);
-    TBudget budget(request);
 
     // The best way known so far bounds the search: only a shorter one is worth finding, and
-    // a search that rules out every shorter one proves it shortest.
+    // a search that rules out every shorter one proves it shortest. Without a way back, the
+    // line-by-line way comes first, whatever the budget, so that there is an answer at all.
     TMoves best;
-    bool known = !request.wayBack.empty() && CutDetours(puzzle, grid, request.wayBack, best);
-    TMoves built;
-    if (Construct(grid, puzzle.cells, known ? &budget : nullptr, built) && (!known || built.size() < best.size())) {
-        best.swap(built);
-        known = true;
-    }
+    const bool wayBack = !request.wayBack.empty() && CutDetours(puzzle, grid, request.wayBack, best);
+    if (!wayBack) Construct(grid, puzzle.cells, nullptr, best);
 
+    // With a way back the search comes first, and the last quarter of a deadline is kept for
+    // the line-by-line way, which on a board far from home may be the shorter of the two.
+    TRequest searchLimits = request;
+    const bool deadline = request.deadline != TClock::time_point::max();
+    const TClock::time_point now = TClock::now();
+    if (wayBack && deadline && request.deadline > now) searchLimits.deadline = now + (request.deadline - now) * 3 / 4;
+    TBudget budget(searchLimits);
     TSearchResult search;
     const std::shared_ptr<const TPatternTables> tables =
         request.useTables ? ReadyPatternTables(puzzle.columns, puzzle.rows) : nullptr;
@@ -180,10 +183,15 @@ TSolution Solve(const TRequest& request)
     if (search.end == TSearchEnd::Found) {
         solution.moves = std::move(search.moves);
         solution.shortest = true;
-    } else {
-        solution.moves = std::move(best);
-        solution.shortest = search.end == TSearchEnd::Exhausted;
+        return solution;
     }
+    solution.shortest = search.end == TSearchEnd::Exhausted;
+    if (wayBack && !solution.shortest) {
+        TBudget rest(request);
+        TMoves built;
+        if (Construct(grid, puzzle.cells, &rest, built) && built.size() < best.size()) best.swap(built);
+    }
+    solution.moves = std::move(best);
     return solution;
 }
 
@@ -210,6 +218,16 @@ TMoves CancelPairs(const TMoves& moves)
             kept.push_back(d);
     }
     return kept;
+}
+
+TPuzzle HomePuzzle(int columns, int rows)
+{
+    TPuzzle puzzle;
+    puzzle.columns = columns;
+    puzzle.rows = rows;
+    for (int i = 1; i < columns * rows; ++i) puzzle.cells.push_back(std::uint8_t(i));
+    puzzle.cells.push_back(0);
+    return puzzle;
 }
 
 bool ApplyMove(TPuzzle& puzzle, std::uint8_t direction)

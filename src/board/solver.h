@@ -2,6 +2,14 @@
 // it in time, else the shortest way known. Plain C++ with no threads of its own: a caller that
 // wants to search off its own thread runs Solve or BuildTables there and stops it through the
 // cancel flag or the deadline, which both are polled.
+//
+// A hint key, as the game uses it:
+//   - at once, on the thread that has the key: Solve with the way back and a deadline of
+//     kHintBudgetMs, and play the first of its moves;
+//   - on a worker, with a cancel flag for a new board or a move of the player's own:
+//     BuildTables for the shape (when ShapeHasTables), then Solve with no deadline;
+//   - the answer of either that says `shortest` serves the following keys too: whatever is
+//     left of a shortest way after its first moves is a shortest way from where they lead.
 #pragma once
 
 #include <atomic>
@@ -42,8 +50,8 @@ struct TRequest {
     TClock::time_point deadline = TClock::time_point::max();
     // Polled with the deadline: true stops the search the same way.
     const std::atomic<bool>* cancel = nullptr;
-    // Stops the search after this many positions, 0 for no limit: a stop that does not depend
-    // on the machine's speed.
+    // Stops the search after this many positions (counted in steps of 256), 0 for no limit: a
+    // stop that does not depend on the machine's speed.
     long long maxNodes = 0;
     // Look up the pattern tables of this shape when they have been built.
     bool useTables = true;
@@ -78,6 +86,8 @@ TPuzzle PuzzleFromTables(const board::BoardTable& table, int columns, int rows);
 // The moves without the pairs that undo each other (a move then its opposite), however nested.
 TMoves CancelPairs(const TMoves& moves);
 
+// The board of that shape in home order.
+TPuzzle HomePuzzle(int columns, int rows);
 // Makes one move; false, leaving the board as it was, when no tile can slide that way.
 bool ApplyMove(TPuzzle& puzzle, std::uint8_t direction);
 bool IsHome(const TPuzzle& puzzle);
@@ -87,9 +97,10 @@ std::string MovesToLetters(const TMoves& moves);
 bool LettersToMoves(const std::string& letters, TMoves& moves);
 
 // Pattern tables make the shortest search fast on boards of at most 16 cells. Building them
-// takes a noticeable time (about a second for 4 x 4), so nothing builds them unasked:
-// BuildTables may run on any thread, while Solve goes on without them until they are ready.
-// It returns true once they are ready, false when the shape has none or the build was cancelled.
+// takes a noticeable time (about two seconds for 4 x 4) and a few megabytes, so nothing builds
+// them unasked. All of these may be called from any thread: BuildTables runs on its caller's,
+// while every Solve goes on without the tables until they are ready. It returns true once
+// they are ready, false when the shape has none or the build was cancelled.
 bool ShapeHasTables(int columns, int rows);
 bool BuildTables(int columns, int rows, const std::atomic<bool>* cancel = nullptr);
 bool TablesReady(int columns, int rows);

@@ -10,7 +10,14 @@ namespace {
 class TBuilder {
 public:
     TBuilder(const TGrid& grid, const std::vector<std::uint8_t>& cells, TBudget* budget)
-        : grid_(grid), cells_(cells), where_(size_t(grid.cells)), locked_(size_t(grid.cells), 0), budget_(budget)
+        : grid_(grid),
+          cells_(cells),
+          where_(size_t(grid.cells)),
+          locked_(size_t(grid.cells), 0),
+          budget_(budget),
+          mark_(size_t(grid.cells), 0),
+          came_(size_t(grid.cells), -1),
+          distance_(size_t(grid.cells), -1)
     {
         for (int cell = 0; cell < grid.cells; ++cell) where_[cells[size_t(cell)]] = cell;
     }
@@ -40,9 +47,8 @@ private:
         where_[cells_[size_t(blank)]] = blank;
         where_[0] = from;
     }
-    // Breadth-first distances over the free cells from `from`, not through `avoid`.
-    void Distances(int from, int avoid, std::vector<int>& distance) const;
-    bool BlankTo(const std::vector<bool>& targets, int avoid);
+    // Walks the blank to the nearest of the cells, over free cells and not through `avoid`.
+    bool BlankTo(const std::vector<int>& targets, int avoid);
     bool PlaceTile(int tile, int target);
     bool PlaceExactly(int tile, int target);
     void SolveLine(const TLine& line, int length);
@@ -55,72 +61,67 @@ private:
     TBudget* budget_;
     TMoves moves_;
     bool failed_ = false;
+    // Scratch for the searches, kept from one to the next: a cell or state counts as seen
+    // when its mark is the current search's number.
+    unsigned search_ = 0;
+    std::vector<unsigned> mark_, stateMark_;
+    std::vector<int> came_, stateCame_, distance_, queue_;
 };
 
-void TBuilder::Distances(int from, int avoid, std::vector<int>& distance) const
+bool TBuilder::BlankTo(const std::vector<int>& targets, int avoid)
 {
-    distance.assign(size_t(grid_.cells), -1);
-    std::vector<int> queue{from};
-    distance[size_t(from)] = 0;
-    for (size_t head = 0; head < queue.size(); ++head) {
-        const int cell = queue[head];
+    const unsigned target = ++search_, seen = ++search_;
+    for (const int cell : targets) mark_[size_t(cell)] = target;
+    if (mark_[size_t(Blank())] == target) return true;
+    queue_.assign(1, Blank());
+    mark_[size_t(Blank())] = seen;
+    for (size_t head = 0; head < queue_.size(); ++head) {
+        const int cell = queue_[head];
         for (int d = board::DirUp; d <= board::DirLeft; ++d) {
             const int next = grid_.next[size_t(cell)][size_t(d)];
-            if (!Free(next) || next == avoid || distance[size_t(next)] >= 0) continue;
-            distance[size_t(next)] = distance[size_t(cell)] + 1;
-            queue.push_back(next);
+            if (!Free(next) || next == avoid || mark_[size_t(next)] == seen) continue;
+            const bool found = mark_[size_t(next)] == target;
+            mark_[size_t(next)] = seen;
+            came_[size_t(next)] = cell;
+            if (found) {
+                // The path back from the target, then the blank walks it forwards.
+                std::vector<int> path;
+                for (int step = next; step != Blank(); step = came_[size_t(step)]) path.push_back(step);
+                for (auto step = path.rbegin(); step != path.rend(); ++step) Slide(*step);
+                return true;
+            }
+            queue_.push_back(next);
         }
     }
-}
-
-bool TBuilder::BlankTo(const std::vector<bool>& targets, int avoid)
-{
-    if (targets[size_t(Blank())]) return true;
-    // From the nearest target back to the blank, then the blank walks the path forwards.
-    std::vector<int> distance;
-    Distances(Blank(), avoid, distance);
-    int best = -1;
-    for (int cell = 0; cell < grid_.cells; ++cell)
-        if (targets[size_t(cell)] && distance[size_t(cell)] >= 0 &&
-            (best < 0 || distance[size_t(cell)] < distance[size_t(best)]))
-            best = cell;
-    if (best < 0) return false;
-    std::vector<int> path{best};
-    while (distance[size_t(path.back())] > 1)
-        for (int d = board::DirUp; d <= board::DirLeft; ++d) {
-            const int next = grid_.next[size_t(path.back())][size_t(d)];
-            if (next >= 0 && distance[size_t(next)] == distance[size_t(path.back())] - 1 && Free(next) &&
-                next != avoid) {
-                path.push_back(next);
-                break;
-            }
-        }
-    for (auto step = path.rbegin(); step != path.rend(); ++step) Slide(*step);
-    return true;
+    return false;
 }
 
 bool TBuilder::PlaceTile(int tile, int target)
 {
-    std::vector<int> toTarget, blankDistance;
-    Distances(target, -1, toTarget);
+    // Distances to the target over the free cells.
+    std::fill(distance_.begin(), distance_.end(), -1);
+    queue_.assign(1, target);
+    distance_[size_t(target)] = 0;
+    for (size_t head = 0; head < queue_.size(); ++head)
+        for (int d = board::DirUp; d <= board::DirLeft; ++d) {
+            const int next = grid_.next[size_t(queue_[head])][size_t(d)];
+            if (!Free(next) || distance_[size_t(next)] >= 0) continue;
+            distance_[size_t(next)] = distance_[size_t(queue_[head])] + 1;
+            queue_.push_back(next);
+        }
     // Far from its cell the tile walks one step at a time towards it, the blank going round
-    // to the cell ahead of it each time; the last steps, where walls and the solved cells are
-    // close, are searched exactly.
+    // to the nearest cell ahead of it each time; the last steps, where walls and the solved
+    // cells are close, are searched exactly.
+    std::vector<int> ahead;
     while (where_[size_t(tile)] != target) {
         const int at = where_[size_t(tile)];
-        if (toTarget[size_t(at)] <= 2) return PlaceExactly(tile, target);
-        Distances(Blank(), at, blankDistance);
-        int ahead = -1;
+        if (distance_[size_t(at)] <= 2) return PlaceExactly(tile, target);
+        ahead.clear();
         for (int d = board::DirUp; d <= board::DirLeft; ++d) {
             const int next = grid_.next[size_t(at)][size_t(d)];
-            if (!Free(next) || toTarget[size_t(next)] != toTarget[size_t(at)] - 1 || blankDistance[size_t(next)] < 0)
-                continue;
-            if (ahead < 0 || blankDistance[size_t(next)] < blankDistance[size_t(ahead)]) ahead = next;
+            if (Free(next) && distance_[size_t(next)] == distance_[size_t(at)] - 1) ahead.push_back(next);
         }
-        if (ahead < 0) return PlaceExactly(tile, target);
-        std::vector<bool> there(size_t(grid_.cells), false);
-        there[size_t(ahead)] = true;
-        BlankTo(there, at);
+        if (!BlankTo(ahead, at)) return PlaceExactly(tile, target);
         Slide(at);
     }
     return true;
@@ -130,28 +131,35 @@ bool TBuilder::PlaceExactly(int tile, int target)
 {
     // States are (the tile's cell, the blank's cell); every other tile is free to move.
     const int n = grid_.cells;
-    std::unordered_map<int, int> parent;
-    std::vector<int> queue{where_[size_t(tile)] * n + Blank()};
-    parent[queue.front()] = -1;
+    if (stateMark_.empty()) {
+        stateMark_.assign(size_t(n) * size_t(n), 0);
+        stateCame_.assign(size_t(n) * size_t(n), -1);
+    }
+    const unsigned seen = ++search_;
+    const int start = where_[size_t(tile)] * n + Blank();
+    queue_.assign(1, start);
+    stateMark_[size_t(start)] = seen;
     int goal = -1;
-    for (size_t head = 0; head < queue.size() && goal < 0; ++head) {
-        const int state = queue[head];
+    for (size_t head = 0; head < queue_.size() && goal < 0; ++head) {
+        const int state = queue_[head];
         const int at = state / n, blank = state % n;
         for (int d = board::DirUp; d <= board::DirLeft; ++d) {
             const int next = grid_.next[size_t(blank)][size_t(d)];
             if (!Free(next)) continue;
             const int after = next == at ? blank * n + next : at * n + next;
-            if (!parent.emplace(after, state).second) continue;
+            if (stateMark_[size_t(after)] == seen) continue;
+            stateMark_[size_t(after)] = seen;
+            stateCame_[size_t(after)] = state;
             if (after / n == target) {
                 goal = after;
                 break;
             }
-            queue.push_back(after);
+            queue_.push_back(after);
         }
     }
     if (goal < 0) return false;
     std::vector<int> blankPath;
-    for (int state = goal; parent[state] >= 0; state = parent[state]) blankPath.push_back(state % n);
+    for (int state = goal; state != start; state = stateCame_[size_t(state)]) blankPath.push_back(state % n);
     for (auto step = blankPath.rbegin(); step != blankPath.rend(); ++step) Slide(*step);
     return true;
 }
@@ -207,24 +215,22 @@ void TBuilder::SolveLine(const TLine& line, int length)
     }
     if (failed_) return;
     // The last two tiles of a line cannot simply be placed in turn: the second would have
-    // nowhere to come in from. Both are brought into the two-by-three box at the end of the line,
-    // then set in place within it, where every arrangement of the two can be reached.
+    // nowhere to come in from. Both are brought into the box at the end of the line, its last
+    // two cells and the two below each, then set in place by a search within the box, where
+    // every arrangement of the two can be reached.
     const int a = cell(0, length - 2) + 1, b = cell(0, length - 1) + 1;
     if (where_[size_t(a)] != a - 1 || where_[size_t(b)] != b - 1) {
         std::vector<int> box;
-        std::vector<bool> inBox(size_t(grid_.cells), false);
         for (int i = 0; i < 3; ++i)
-            for (int j = length - 2; j < length; ++j) {
-                box.push_back(cell(i, j));
-                inBox[size_t(cell(i, j))] = true;
-            }
+            for (int j = length - 2; j < length; ++j) box.push_back(cell(i, j));
+        auto inBox = [&](int c) { return std::find(box.begin(), box.end(), c) != box.end(); };
         failed_ = !PlaceTile(b, a - 1);
         locked_[size_t(a - 1)] = 1;
-        if (!failed_ && !inBox[size_t(where_[size_t(a)])]) failed_ = !PlaceTile(a, cell(1, length - 2));
+        if (!failed_ && !inBox(where_[size_t(a)])) failed_ = !PlaceTile(a, cell(1, length - 2));
         locked_[size_t(a - 1)] = 0;
         if (failed_) return;
         locked_[size_t(where_[size_t(a)])] = locked_[size_t(where_[size_t(b)])] = 1;
-        failed_ = !BlankTo(inBox, -1);
+        failed_ = !BlankTo(box, -1);
         locked_[size_t(where_[size_t(a)])] = locked_[size_t(where_[size_t(b)])] = 0;
         if (failed_) return;
         std::vector<int> labels(size_t(grid_.cells), 3), goal(box.size(), -1);
@@ -242,9 +248,7 @@ bool TBuilder::Run()
 {
     if (grid_.columns == 1 || grid_.rows == 1) {
         // On one line the tiles are already in order: the blank only walks to the end.
-        std::vector<bool> end(size_t(grid_.cells), false);
-        end[size_t(grid_.cells - 1)] = true;
-        return BlankTo(end, -1);
+        return BlankTo({grid_.cells - 1}, -1);
     }
     int top = 0, left = 0;
     for (;;) {

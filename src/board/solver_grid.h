@@ -27,8 +27,9 @@ struct TGrid {
     std::uint8_t DirectionOf(int from, int to) const;
 };
 
-// The deadline, the cancel flag and the node limit, polled every few thousand positions so
-// that the clock costs nothing noticeable.
+// The deadline, the cancel flag and the node limit, polled every 256 positions: often enough
+// that a search on the largest board, where a position costs most, stops within a fraction of
+// a millisecond, seldom enough that reading the clock costs nothing noticeable.
 class TBudget {
 public:
     explicit TBudget(const TRequest& request)
@@ -39,7 +40,7 @@ public:
     bool Spend()
     {
         ++nodes_;
-        if ((nodes_ & 1023) != 0) return stopped_;
+        if ((nodes_ & 255) != 0) return stopped_;
         return Expired();
     }
     bool Expired();

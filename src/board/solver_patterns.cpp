@@ -29,7 +29,11 @@ constexpr std::uint64_t kLargestTable = std::uint64_t(1) << 27;
 struct TCellBits {
     std::uint32_t all = 0, notFirstColumn = 0, notLastColumn = 0;
     int columns = 0;
-    std::uint32_t adjacent[16] = {};
+    std::uint32_t adjacent[kPatternCells] = {};
+    // Which region of free cells each cell lies in, for every set of free cells, named by the
+    // region's lowest cell: made once for all the groups, so that a move costs one look-up
+    // rather than a flood.
+    std::vector<std::uint8_t> names;
 
     explicit TCellBits(const TGrid& grid) : columns(grid.columns)
     {
@@ -40,6 +44,15 @@ struct TCellBits {
             for (int d = board::DirUp; d <= board::DirLeft; ++d)
                 if (grid.next[size_t(cell)][size_t(d)] >= 0) adjacent[cell] |= 1u << grid.next[size_t(cell)][size_t(d)];
         }
+        names.assign((std::size_t(all) + 1) * kPatternCells, 0);
+        for (std::uint32_t free = 0; free <= all; ++free)
+            for (std::uint32_t left = free; left;) {
+                const std::uint32_t region = Flood(left & (0u - left), free);
+                for (std::uint32_t cells = region; cells; cells &= cells - 1)
+                    names[std::size_t(free) * kPatternCells + std::size_t(__builtin_ctz(cells))] =
+                        std::uint8_t(__builtin_ctz(region));
+                left &= ~region;
+            }
     }
     // The free cells the blank can reach from `seed` without moving a tile of the group.
     std::uint32_t Flood(std::uint32_t seed, std::uint32_t free) const
@@ -54,22 +67,6 @@ struct TCellBits {
         }
     }
 };
-
-// Which region of free cells each cell lies in, for every set of free cells: named by the
-// region's lowest cell. Built once per table, so that a move costs one look-up, not a flood.
-std::vector<std::uint8_t> RegionNames(const TCellBits& bits)
-{
-    std::vector<std::uint8_t> names((std::size_t(bits.all) + 1) * kPatternCells, 0);
-    for (std::uint32_t free = 0; free <= bits.all; ++free)
-        for (std::uint32_t left = free; left;) {
-            const std::uint32_t region = bits.Flood(left & (0u - left), free);
-            for (std::uint32_t cells = region; cells; cells &= cells - 1)
-                names[std::size_t(free) * kPatternCells + std::size_t(__builtin_ctz(cells))] =
-                    std::uint8_t(__builtin_ctz(region));
-            left &= ~region;
-        }
-    return names;
-}
 
 // Sorts the states by value, which is the order of their ranks: the next level then visits
 // the table in a few forward streams instead of at random.
@@ -95,7 +92,7 @@ bool Breadth(const TGrid& grid, const TCellBits& bits, TPatternGroup& group, con
     const int n = grid.cells, k = int(group.tiles.size());
     const std::uint32_t* weight = group.weights.data();
     const std::uint32_t placements = std::uint32_t(Placements(n, k));
-    const std::vector<std::uint8_t> names = RegionNames(bits);
+    const std::vector<std::uint8_t>& names = bits.names;
     std::vector<std::uint64_t> seen((std::size_t(placements) * std::size_t(n) + 63) / 64);
     // A placement's entry is written when it is first met, which breadth-first is at its
     // fewest moves.
@@ -174,12 +171,11 @@ bool Breadth(const TGrid& grid, const TCellBits& bits, TPatternGroup& group, con
     return true;
 }
 
-bool GroupTable(const TGrid& grid, TPatternGroup& group, const std::atomic<bool>* cancel)
+bool GroupTable(const TGrid& grid, const TCellBits& bits, TPatternGroup& group, const std::atomic<bool>* cancel)
 {
     const int n = grid.cells, k = int(group.tiles.size());
     group.weights.assign(size_t(k), 1);
     for (int i = k - 2; i >= 0; --i) group.weights[size_t(i)] = group.weights[size_t(i) + 1] * std::uint32_t(n - i - 1);
-    const TCellBits bits(grid);
     const bool done =
         k <= 7 ? Breadth<std::uint32_t>(grid, bits, group, cancel) : Breadth<std::uint64_t>(grid, bits, group, cancel);
     if (!done) group.excess.clear();
@@ -196,18 +192,18 @@ std::shared_ptr<const TPatternTables> Find(int columns, int rows)
     return nullptr;
 }
 
-// The fifteen-puzzle's partitions, chosen by measurement: four splits into three groups of five
-// neighbours, each added in turn as the one that cut the search on the first reference positions
-// most. Groups of five build in a fraction of the time of groups of six (about a tenth each), and
-// four such partitions, each position also looked up reflected, prune more than one split into
-// six, six and three does.
+// The fifteen-puzzle's partitions, chosen by measurement among the splits into three connected
+// groups of five: the one that alone prunes a search of hard positions most, then each time the
+// one that added to those before cuts that search most. Groups of five build in a tenth of the
+// time of groups of six, and four such partitions, each position also looked up reflected,
+// prune more than one split into six, six and three does.
 std::vector<TPartition> FifteenPartitions()
 {
     return {
         {{1, 2, 3, 6, 7}, {4, 8, 11, 12, 15}, {5, 9, 10, 13, 14}},
         {{1, 2, 3, 4, 5}, {6, 9, 10, 13, 14}, {7, 8, 11, 12, 15}},
+        {{1, 2, 5, 6, 7}, {3, 4, 8, 12, 15}, {9, 10, 11, 13, 14}},
         {{1, 2, 3, 4, 7}, {5, 6, 9, 10, 13}, {8, 11, 12, 14, 15}},
-        {{1, 2, 3, 4, 8}, {5, 6, 7, 9, 10}, {11, 12, 13, 14, 15}},
     };
 }
 
@@ -220,20 +216,68 @@ std::vector<TPartition> PartitionsFor(int columns, int rows)
     // distance is exact there.
     if (columns < 2 || rows < 2 || n > kPatternCells) return {};
     if (columns == 4 && rows == 4) return FifteenPartitions();
-    int k = n - 1;
-    while (Placements(n, k) > kMaxGroupEntries) --k;
-    // Groups of neighbours share the blank's detours: cut a wide board into blocks of
-    // columns, a tall one into blocks of rows.
-    std::vector<int> order;
-    for (int i = 0; i < n; ++i) {
-        const int cell = columns >= rows ? (i % rows) * columns + i / rows : i;
-        if (cell != n - 1) order.push_back(cell + 1);
+    const bool wide = columns >= rows;
+    const int across = wide ? rows : columns, length = n / across;
+    auto largest = [&](std::uint64_t entries) {
+        int k = 1;
+        while (k < n - 1 && Placements(n, k + 1) <= entries) ++k;
+        return k;
+    };
+    const int k = largest(kMaxGroupEntries);
+    // On a board of two lines the tiles have so little room to pass each other that groups of
+    // five leave the hardest positions to a search of hundreds of millions: there the first
+    // partition has groups as large as a few megabytes allow, for a few seconds more building.
+    const int large = across == 2 ? largest(kMaxLargeGroupEntries) : k;
+    // One group of every tile is the exact distance: nothing to add to it.
+    if (large == n - 1) {
+        std::vector<int> all;
+        for (int tile = 1; tile < n; ++tile) all.push_back(tile);
+        return {{all}};
     }
+    // Groups of neighbours share the blank's detours. Three cuts put the boundaries between
+    // groups in different places: blocks across the longer side, the same with the order across
+    // reversed, and runs along each line of the longer side, the short ends that are left joined
+    // where they fit together.
+    auto cellAt = [&](int along, int side) { return wide ? side * columns + along : along * columns + side; };
+    std::vector<TPartition> partitions;
+    auto add = [&](TPartition groups) {
+        for (std::vector<int>& g : groups) std::sort(g.begin(), g.end());
+        std::sort(groups.begin(), groups.end());
+        if (std::find(partitions.begin(), partitions.end(), groups) == partitions.end()) partitions.push_back(groups);
+    };
+    auto blocks = [&](bool reversed, int size) {
+        std::vector<int> order;
+        for (int i = 0; i < n; ++i) {
+            const int cell = cellAt(i / across, reversed ? across - 1 - i % across : i % across);
+            if (cell != n - 1) order.push_back(cell + 1);
+        }
+        TPartition groups;
+        for (size_t i = 0; i < order.size(); i += size_t(size))
+            groups.emplace_back(order.begin() + std::ptrdiff_t(i),
+                                order.begin() + std::ptrdiff_t(std::min(order.size(), i + size_t(size))));
+        add(groups);
+    };
+    if (large > k) blocks(false, large);
+    blocks(false, k);
+    blocks(true, k);
+    std::vector<std::pair<int, std::vector<int>>> runs;  // by where along the line they start
+    for (int side = 0; side < across; ++side)
+        for (int start = 0; start < length; start += k) {
+            std::vector<int> run;
+            for (int along = start; along < std::min(length, start + k); ++along)
+                if (cellAt(along, side) != n - 1) run.push_back(cellAt(along, side) + 1);
+            runs.emplace_back(start, run);
+        }
+    std::stable_sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     TPartition groups;
-    for (size_t i = 0; i < order.size(); i += size_t(k))
-        groups.emplace_back(order.begin() + std::ptrdiff_t(i),
-                            order.begin() + std::ptrdiff_t(std::min(order.size(), i + size_t(k))));
-    return {groups};
+    for (const auto& run : runs) {
+        if (!groups.empty() && groups.back().size() + run.second.size() <= size_t(k) && run.first > 0)
+            groups.back().insert(groups.back().end(), run.second.begin(), run.second.end());
+        else
+            groups.push_back(run.second);
+    }
+    add(groups);
+    return partitions;
 }
 
 std::shared_ptr<const TPatternTables> MakePatternTables(int columns, int rows, const std::atomic<bool>* cancel,
@@ -245,6 +289,7 @@ std::shared_ptr<const TPatternTables> MakePatternTables(int columns, int rows, c
         for (const std::vector<int>& tiles : partition)
             if (tiles.empty() || Placements(columns * rows, int(tiles.size())) > kLargestTable) return nullptr;
     const TGrid grid(columns, rows);
+    const TCellBits bits(grid);
     auto tables = std::make_shared<TPatternTables>();
     tables->columns = columns;
     tables->rows = rows;
@@ -260,7 +305,7 @@ std::shared_ptr<const TPatternTables> MakePatternTables(int columns, int rows, c
                 group.tiles = tiles;
                 std::fill(std::begin(group.indexOf), std::end(group.indexOf), std::int8_t(-1));
                 for (size_t i = 0; i < tiles.size(); ++i) group.indexOf[tiles[i]] = std::int8_t(i);
-                if (!GroupTable(grid, group, cancel)) return nullptr;
+                if (!GroupTable(grid, bits, group, cancel)) return nullptr;
                 tables->groups.push_back(std::move(group));
             }
             for (const int tile : tiles) {

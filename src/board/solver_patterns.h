@@ -20,6 +20,8 @@ constexpr int kPatternCells = 16;
 // seven on 10, every tile on 9 or fewer. A group of six on 16 cells would take ten times as
 // long to build, for a search that several partitions of fives make as short.
 constexpr std::uint64_t kMaxGroupEntries = 700000;
+// The largest on a board of two lines: six tiles on 16 cells.
+constexpr std::uint64_t kMaxLargeGroupEntries = 6000000;
 
 // Ordered placements of k tiles on n cells (cells[i] the cell of the group's i-th tile),
 // numbered in mixed radix n, n - 1, ...: dense, so the table needs no hashing. Each digit is

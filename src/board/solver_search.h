@@ -24,6 +24,52 @@ struct TSearchResult {
     int lowerBound = 0;  // no way home is shorter than this
 };
 
+// The positions an iteration has met, so that one reached again by a path no shorter is not
+// searched twice: moves in different corners of the board can be made in either order, and
+// without this the search would follow both orders to the end. Only boards of at most 16 cells,
+// whose whole position packs into one word, so that a match is never a guess; a small table,
+// kept in the processor's cache, where a newer position simply takes an older one's place.
+class TSeen {
+public:
+    explicit TSeen(int cells) : slots_(cells <= 16 ? kSlots : 0) {}
+    static std::uint64_t Key(const std::vector<std::uint8_t>& cells)
+    {
+        std::uint64_t key = 0;
+        for (size_t i = 0; i < cells.size() && i < 16; ++i) key |= std::uint64_t(cells[i]) << (4 * i);
+        return key;
+    }
+    // The key after the tile slides from one cell into the blank at the other.
+    static std::uint64_t Moved(std::uint64_t key, int tile, int from, int to)
+    {
+        return key ^ (std::uint64_t(tile) << (4 * from)) ^ (std::uint64_t(tile) << (4 * to));
+    }
+    void NextIteration()
+    {
+        if (++iteration_ == 0) std::fill(slots_.begin(), slots_.end(), TSlot{});
+        if (iteration_ == 0) iteration_ = 1;
+    }
+    // Whether this iteration has searched the position from `depth` or less; records it if not.
+    bool Known(std::uint64_t key, int depth)
+    {
+        if (slots_.empty()) return false;
+        std::uint64_t spread = key * 0x9E3779B97F4A7C15ull;
+        TSlot& slot = slots_[size_t(spread >> (64 - kBits))];
+        if (slot.key == key && slot.iteration == iteration_ && slot.depth <= depth) return true;
+        slot = {key, std::uint16_t(depth), iteration_};
+        return false;
+    }
+
+private:
+    static constexpr int kBits = 15;
+    static constexpr size_t kSlots = size_t(1) << kBits;
+    struct TSlot {
+        std::uint64_t key = 0;
+        std::uint16_t depth = 0, iteration = 0;
+    };
+    std::vector<TSlot> slots_;
+    std::uint16_t iteration_ = 0;
+};
+
 // Looks for a way home shorter than `limit` moves. THeuristic has Start(cells), Move(tile,
 // from, to, allowed) and Unmove(tile, from, to); Move gives the new estimate, which it may
 // leave rough once it exceeds `allowed`, the most that keeps the position within the bound.
@@ -41,11 +87,15 @@ TSearchResult IdaStar(const TGrid& grid, std::vector<std::uint8_t> cells, THeuri
     }
     std::vector<std::uint8_t> path, nextDirection;
     std::vector<int> blankAt;
+    std::vector<std::uint64_t> keyAt;
+    TSeen seen(grid.cells);
     for (int bound = h0; bound < limit;) {
         const size_t deepest = size_t(bound) + 1;
         path.assign(deepest, board::DirNone);
         nextDirection.assign(deepest, board::DirUp);
         blankAt.assign(deepest, start);
+        keyAt.assign(deepest, TSeen::Key(cells));
+        seen.NextIteration();
         int depth = 0, over = INT_MAX;
         for (;;) {
             if (nextDirection[size_t(depth)] > board::DirLeft) {
@@ -68,6 +118,8 @@ TSearchResult IdaStar(const TGrid& grid, std::vector<std::uint8_t> cells, THeuri
             const int tile = cells[size_t(from)];
             cells[size_t(blank)] = std::uint8_t(tile);
             cells[size_t(from)] = 0;
+            // The heuristic may stop short once the estimate is over what keeps f within the
+            // bound, so such a position must be left at once.
             const int h = heuristic.Move(tile, from, blank, bound - depth - 1);
             const int f = depth + 1 + h;
             const bool stop = budget.Spend();
@@ -82,9 +134,17 @@ TSearchResult IdaStar(const TGrid& grid, std::vector<std::uint8_t> cells, THeuri
                 }
                 continue;
             }
+            const std::uint64_t key = TSeen::Moved(keyAt[size_t(depth)], tile, from, blank);
+            if (seen.Known(key, depth + 1)) {
+                cells[size_t(from)] = std::uint8_t(tile);
+                cells[size_t(blank)] = 0;
+                heuristic.Unmove(tile, from, blank);
+                continue;
+            }
             path[size_t(depth)] = d;
             ++depth;
             blankAt[size_t(depth)] = from;
+            keyAt[size_t(depth)] = key;
             if (h == 0) {
                 result.end = TSearchEnd::Found;
                 result.moves.assign(path.begin(), path.begin() + depth);
