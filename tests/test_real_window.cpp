@@ -1,5 +1,7 @@
 // The game on a real X server: where the window lands and what the screen shows,
 // a slide caught half-way included, and that the window has the keyboard after a dialog.
+// The X server is asynchronous: what a screenshot shows is what the server has drawn, not
+// what the window has asked for, so every look at the screen waits for what it expects.
 #include "dialogs.h"
 #include "exceptions.h"
 #include "game_fixture.h"
@@ -93,7 +95,6 @@ private slots:
     {
         OpenGameWindows(4000);
         QVERIFY(QTest::qWaitForWindowExposed(Form1));
-        QTest::qWait(200);
     }
     void cleanup() { CloseGameWindows(); }
 
@@ -104,18 +105,26 @@ private slots:
         QCOMPARE(frame.size(), QSize(220, 240));
         QCOMPARE(frame.top(), 103);
         QCOMPARE(frame.left(), (GetSystemMetrics(SM_CXSCREEN) - 220) / 2);
-        const QImage screen = Screen();
-        // The purple margin around the board, the board panel's colour, and a tile's piece.
-        for (QPoint margin : {QPoint(1, 100), QPoint(217, 100), QPoint(100, 1), QPoint(100, 218)})
-            QCOMPARE(QColor(screen.pixel(OnScreen(margin))), QColor(128, 0, 128));
-        QCOMPARE(QColor(screen.pixel(OnScreen(QPoint(7, 100)))), QColor(128, 128, 192));
-        for (int number : {1, 7, 16}) {
-            const int r = (number - 1) / 4 + 1, c = (number - 1) % 4 + 1;
-            const QImage piece = PieceOfTile(number);
-            const QPoint corner = Form1->Panel1->mapToGlobal(QPoint(5 + 50 * (c - 1), 5 + 50 * (r - 1)));
-            QCOMPARE(corner, TileGrid[r][c]->mapToGlobal(QPoint(0, 0)));
-            QCOMPARE(screen.copy(QRect(corner, QSize(50, 50))), piece);
-        }
+        // The purple margin around the board, the board panel's colour, and a tile's piece,
+        // once the server has drawn them.
+        const auto mismatch = [] {
+            const QImage screen = Screen();
+            for (QPoint margin : {QPoint(1, 100), QPoint(217, 100), QPoint(100, 1), QPoint(100, 218)})
+                if (QColor(screen.pixel(OnScreen(margin))) != QColor(128, 0, 128))
+                    return QStringLiteral("no purple margin at %1,%2").arg(margin.x()).arg(margin.y());
+            if (QColor(screen.pixel(OnScreen(QPoint(7, 100)))) != QColor(128, 128, 192))
+                return QStringLiteral("not the board panel's colour at 7,100");
+            for (int number : {1, 7, 16}) {
+                const int r = (number - 1) / 4 + 1, c = (number - 1) % 4 + 1;
+                const QPoint corner = Form1->Panel1->mapToGlobal(QPoint(5 + 50 * (c - 1), 5 + 50 * (r - 1)));
+                if (corner != TileGrid[r][c]->mapToGlobal(QPoint(0, 0)))
+                    return QStringLiteral("tile %1 is not in its cell").arg(number);
+                if (screen.copy(QRect(corner, QSize(50, 50))) != PieceOfTile(number))
+                    return QStringLiteral("tile %1 does not show its piece").arg(number);
+            }
+            return QString();
+        };
+        QTRY_COMPARE(mismatch(), QString());
     }
 
     // A rebuild on the visible window shows the tiles one at a time in reading order: each
@@ -158,6 +167,8 @@ private slots:
         TileGrid[4][4]->SetPicture(Form1->Blank_Image->Picture());
         QCoreApplication::processEvents();
         const QImage piece = PieceOfTile(15);
+        // The tile stands in its own cell on the screen before it moves.
+        QTRY_COMPARE(WhereIsTile15(Screen(), piece), 100);
         QList<int> offsets;
         QTimer sampler;
         sampler.setInterval(40);
@@ -173,8 +184,9 @@ private slots:
                      for (int o : offsets) s << QString::number(o);
                      return s.join(QLatin1Char(' '));
                  }())));
-        // And afterwards the tile stands in the corner cell.
-        QCOMPARE(WhereIsTile15(Screen(), piece), 150);
+        // And afterwards the tile stands in the corner cell, once the server has drawn the
+        // slide's last step.
+        QTRY_COMPARE(WhereIsTile15(Screen(), piece), 150);
         QVERIFY(TilePicture(4, 3).isNull());
     }
 
@@ -225,7 +237,7 @@ private slots:
                                                                            .arg(Form1->frameGeometry().y())
                                                                            .arg(Form1->frameGeometry().width())
                                                                            .arg(Form1->frameGeometry().height())));
-        QCOMPARE(Form1->frameGeometry().height(), qMin(1540, area.height()));
+        QTRY_COMPARE(Form1->frameGeometry().height(), qMin(1540, area.height()));
         // Scrolled down, the screen shows the bottom row's pieces.
         QVERIFY(Form1->VerticalScrollBarShown());
         Form1->ScrollArea()->ensureWidgetVisible(TileGrid[30][1], 0, 0);
