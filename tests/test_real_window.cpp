@@ -1,5 +1,6 @@
 // The game on a real X server: where the window lands and what the screen shows,
-// a slide caught half-way included, and that the window has the keyboard after a dialog.
+// a slide caught half-way included, that the window has the keyboard after a dialog, and
+// that the menu's keys stop at a modal dialog.
 // The X server is asynchronous: what a screenshot shows is what the server has drawn, not
 // what the window has asked for, so every look at the screen waits for what it expects.
 #include "dialogs.h"
@@ -7,7 +8,12 @@
 #include "game_fixture.h"
 #include "sysutils.h"
 
+#include <QComboBox>
+#include <QFileDialog>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QListView>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTemporaryDir>
@@ -219,6 +225,66 @@ private slots:
             QVERIFY(cancel.Ran());
         }
         QTRY_VERIFY(Form1->isActiveWindow());
+    }
+
+    // While the file dialog is open the menu's keys are not the game's, even when a popup
+    // inside the dialog takes the keys (Qt gives an open popup every key, whatever modal
+    // dialog is open): they neither act behind the dialog nor meet the dialog's own binding
+    // of the same key (on X11 the file list's Delete is Ctrl+D as well), where neither would
+    // act. Once the dialog is gone they are the game's again.
+    void theMenuKeysStopAtTheFileDialog_data()
+    {
+        QTest::addColumn<QString>("popup");
+        QTest::addColumn<char>("key");
+        QTest::newRow("completion list, Ctrl+D") << "completion list" << 'd';
+        QTest::newRow("file type list, Ctrl+D") << "file type list" << 'd';
+        QTest::newRow("file type list, Ctrl+V") << "file type list" << 'v';
+    }
+    void theMenuKeysStopAtTheFileDialog()
+    {
+        QFETCH(QString, popup);
+        QFETCH(char, key);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("Ambiguous shortcut")));
+        QTRY_VERIFY(Form1->isActiveWindow());
+        QTemporaryDir dir;
+        for (const QString& name : {QStringLiteral("picture1.bmp"), QStringLiteral("picture2.bmp")})
+            QVERIFY(!WriteBitmap(dir.filePath(name), 20, 20).isEmpty());
+        Form1->OpenDlg.FileName = dir.filePath(QStringLiteral("none.bmp"));
+        const bool viewShown = Form1->N2->Checked();
+        QString opened;
+        ModalAnswer press([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (!dialog) return false;
+            bool ready = true;
+            if (popup == QLatin1String("completion list")) {
+                // The names come from the folder's listing, which the dialog reads apart.
+                const auto* files = dialog->findChild<QListView*>(QStringLiteral("listView"));
+                ready = QTest::qWaitFor([&] { return files->model()->rowCount(files->rootIndex()) >= 2; }, 10000);
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                name->setFocus();
+                name->clear();
+                QTest::keyClicks(name, QStringLiteral("pic"));
+            } else {
+                dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->showPopup();
+            }
+            if (ready && QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 10000)) {
+                opened = QString::fromLatin1(QApplication::activePopupWidget()->metaObject()->className());
+                CtrlKey(key);
+                QApplication::activePopupWidget()->close();
+            }
+            QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+            return true;
+        });
+        Form1->Change_Image->Click();
+        QVERIFY(press.Ran());
+        QVERIFY2(!opened.isEmpty(), qPrintable(QStringLiteral("the %1 did not open").arg(popup)));
+        QVERIFY2(!Form1->Panel2->Visible(), "the key opened the tile size panel behind the dialog");
+        QVERIFY2(Form1->N2->Checked() == viewShown, "the key turned the whole-picture view behind the dialog");
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("picture1.bmp"))));
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("picture2.bmp"))));
+        QTRY_VERIFY(Form1->isActiveWindow());
+        CtrlKey('d');
+        QVERIFY2(Form1->Panel2->Visible(), "after the dialog Ctrl+D does not open the tile size panel");
     }
 
     void aTallBoardIsReachedOnTheScreen()

@@ -93,7 +93,7 @@ private:
 QString TMenuItem::Caption() const { return action_->text(); }
 bool TMenuItem::Checked() const { return action_->isChecked(); }
 void TMenuItem::SetChecked(bool checked) { action_->setChecked(checked); }
-QKeySequence TMenuItem::ShortCut() const { return action_->shortcut(); }
+QKeySequence TMenuItem::ShortCut() const { return shortcut_; }
 void TMenuItem::Click() { Dispatch(OnClick); }
 
 TMenuItem* TMainMenu::AddMenu(const QString& name, const QString& caption)
@@ -116,8 +116,10 @@ TMenuItem* TMainMenu::AddItem(TMenuItem* menu, const QString& name, const QStrin
     } else {
         item->action_ = parent->addAction(caption);
         item->action_->setCheckable(checkable);
+        item->shortcut_ = shortcut;
         item->action_->setShortcut(shortcut);
-        // The shortcuts work wherever the focus is, but not past a modal dialog.
+        // The shortcuts work wherever the focus is, but not past a modal dialog: the form
+        // takes them off while one blocks it (see TForm::event).
         item->action_->setShortcutContext(Qt::ApplicationShortcut);
         RegisterMenuShortcut(shortcut);
         TMenuItem* raw = item.get();
@@ -131,6 +133,12 @@ TMenuItem* TMainMenu::AddItem(TMenuItem* menu, const QString& name, const QStrin
     item->action_->setObjectName(name);
     items_.push_back(std::move(item));
     return items_.back().get();
+}
+
+void TMainMenu::SetShortcutsBound(bool bound)
+{
+    for (const auto& item : items_)
+        if (!item->shortcut_.isEmpty()) item->action_->setShortcut(bound ? item->shortcut_ : QKeySequence());
 }
 
 // ---------------------------------------------------------------- form
@@ -297,6 +305,18 @@ void TForm::SetKeyPreview(bool preview)
         qApp->installEventFilter(this);
     else
         qApp->removeEventFilter(this);
+}
+
+bool TForm::event(QEvent* event)
+{
+    // An application-wide shortcut is kept from a window that a modal dialog blocks, except
+    // while a popup is open: Qt gives a popup every key, so a completion list or a drop-down
+    // inside the dialog would let the menu's keys through to the blocked form, where they
+    // act behind the dialog or meet the dialog's own binding of the same key (the file
+    // dialog's Delete is Ctrl+D too on X11) and do nothing at all. A blocked form has none.
+    if (menu_ && (event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowUnblocked))
+        menu_->SetShortcutsBound(event->type() == QEvent::WindowUnblocked);
+    return QWidget::event(event);
 }
 
 bool TForm::eventFilter(QObject* watched, QEvent* event)

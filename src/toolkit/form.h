@@ -36,6 +36,7 @@ private:
     friend class TMainMenu;
     QAction* action_ = nullptr;
     QMenu* menu_ = nullptr;
+    QKeySequence shortcut_;
 };
 
 class TMainMenu {
@@ -47,6 +48,8 @@ public:
     TMenuItem* AddItem(TMenuItem* menu, const QString& name, const QString& caption, const QKeySequence& shortcut = {},
                        bool checkable = false);
     QMenuBar* Bar() const { return bar_; }
+    // Binds the items' shortcuts, or takes them off while a modal dialog blocks the form.
+    void SetShortcutsBound(bool bound);
 
 private:
     QMenuBar* bar_;
@@ -116,6 +119,7 @@ public:
     TKeyEvent OnKeyDown;
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
