@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
-jogak_install "${JOGAK_PACKAGES[@]}" "${JOGAK_TEST_PACKAGES[@]}"
+jogak_install_for_tests
 
 jobs=$(nproc)
 failed=0
