@@ -8,6 +8,9 @@ source scripts/setup.sh
 jogak_install_for_tests
 
 jobs=$(nproc)
+# The soak's shards spend about half their time waiting, on the game's paced animations and
+# on the timers that answer its dialogs: twice as many tests as processors keep these busy.
+test_jobs=$((2 * jobs))
 failed=0
 
 # Each ctest run gets an X server of its own. The server picks its display number itself:
@@ -42,7 +45,7 @@ cmake --build build -j"$jobs"
 phase "tests (offscreen and Xvfb)"
 # Tests that need a real X server set QT_QPA_PLATFORM=xcb themselves; the rest run offscreen.
 # A run that finds no test at all is a failure, not a pass.
-with_own_xvfb ctest --test-dir build --output-on-failure --no-tests=error -j"$jobs" || failed=1
+with_own_xvfb ctest --test-dir build --output-on-failure --no-tests=error -j"$test_jobs" || failed=1
 
 # The fuzzing minute runs beside the sanitizer build and its tests, in a build folder of its
 # own (build-fuzz), a session of its own so that it can be ended with everything it started.
@@ -68,7 +71,7 @@ cmake --build build-asan -j"$jobs"
 phase "tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-with_own_xvfb ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$jobs" -LE nosan || failed=1
+with_own_xvfb ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$test_jobs" -LE nosan || failed=1
 unset ASAN_OPTIONS UBSAN_OPTIONS
 
 if [ -n "$fuzz_pid" ]; then
