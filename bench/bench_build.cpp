@@ -11,10 +11,10 @@
 // picture, so that the whole board is on screen. Round after round every size and both states take their turn, so
 // drift in the machine's speed falls on all of them; the medians of ROUNDS (9 unless told)
 // are reported, per board and per tile.
-#include "application.h"
 #include "bench_support.h"
 #include "game_fixture.h"
-#include "main.h"
+#include "main/main.h"
+#include "toolkit/application.h"
 
 #include <QApplication>
 #include <QEvent>

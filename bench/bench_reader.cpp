@@ -6,7 +6,7 @@
 // at or below 1.2.
 #include "bench_support.h"
 #include "bmp_writer.h"
-#include "picture_reader.h"
+#include "pictures/picture_reader.h"
 
 #include <QElapsedTimer>
 #include <QFile>

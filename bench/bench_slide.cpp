@@ -12,10 +12,10 @@
 // tile is painted at its new place, so the count of distinct places painted is reported
 // beside the raw count. CPU time is the whole process's, read from
 // CLOCK_PROCESS_CPUTIME_ID; with BENCH_XVFB_PID set, the X server's is read as well.
-#include "application.h"
 #include "bench_support.h"
 #include "game_fixture.h"
-#include "main.h"
+#include "main/main.h"
+#include "toolkit/application.h"
 
 #include <QApplication>
 #include <QEvent>

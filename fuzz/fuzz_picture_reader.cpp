@@ -3,7 +3,7 @@
 // (a crash, a sanitizer report, a decoded picture that breaks the promises below, or the
 // two ways of reading disagreeing) is a bug.
 #include "byte_reader.h"
-#include "picture_reader.h"
+#include "pictures/picture_reader.h"
 
 #include <QBuffer>
 

@@ -8,6 +8,7 @@ JOGAK_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
   qt6-wayland
   fonts-nanum fonts-dejavu-core
+  qt6-translations-l10n  # Qt's own texts (the file dialog, the error report's button) in the desktop's language
 )
 JOGAK_TEST_PACKAGES=(
   xvfb xauth xdotool imagemagick x11-utils
@@ -15,6 +16,8 @@ JOGAK_TEST_PACKAGES=(
   lld  # links the suite's many programs in a fraction of the time; used where installed
   desktop-file-utils appstream groff-base
   stress-ng  # to run the suite on a busy machine, as it must pass there too
+  openbox dbus-daemon at-spi2-core python3-pyatspi python3-xlib  # the game on a desktop: window manager, screen reader's bus, drops
+  optipng  # the README's screenshots, kept small
 )
 
 jogak_install() {

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The tree keeps one C++ style: every C++ file of the project is as clang-format leaves it.
+# The tree keeps one C++ style: every C++ file of the project is as clang-format leaves it,
+# and no folder's private header is included from outside it.
 #   format_check.sh SOURCE_DIR
 # In a git checkout the files are the tracked ones; elsewhere (a release tarball) every C++
 # file under the source folders.
@@ -17,4 +18,18 @@ if ! clang-format --dry-run --Werror "${files[@]}"; then
   echo "FAIL: the files above are not formatted; run clang-format -i on them"
   exit 1
 fi
-echo "PASS: ${#files[@]} files as clang-format leaves them"
+# Headers under src/ are included by their path from src/, the one include directory. A header
+# that its own folder includes by its bare name instead is that folder's alone: nothing else
+# may name it by its path.
+leaked=0
+for header in "${files[@]}"; do
+  case $header in src/*.h) ;; *) continue ;; esac
+  folder=${header%/*}
+  grep -qsF "#include \"${header##*/}\"" "$folder"/*.cpp "$folder"/*.h || continue
+  if grep -nF "#include \"${header#src/}\"" "${files[@]}"; then
+    echo "FAIL: ${header#src/} is private to $folder/ and included from outside it above"
+    leaked=1
+  fi
+done
+[ "$leaked" -eq 0 ] || exit 1
+echo "PASS: ${#files[@]} files as clang-format leaves them, no private header included from outside its folder"

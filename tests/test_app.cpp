@@ -1,10 +1,10 @@
 // What the program entry settles before and around the game: the command line, the choice of
 // windowing platform, and how the desktop knows the running game.
-#include "application.h"
-#include "command_line.h"
+#include "app/command_line.h"
+#include "app/identity.h"
 #include "game_fixture.h"
-#include "identity.h"
 #include "jogak_resources.h"
+#include "toolkit/application.h"
 
 #include <QGuiApplication>
 #include <QtTest>
@@ -66,6 +66,34 @@ private slots:
         QFETCH(CommandLineRequest, request);
         const Arguments argv(arguments);
         QCOMPARE(ReadCommandLine(argv.Count(), argv.Values()), request);
+    }
+
+    void findsThePictureToOpen_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("picture");
+        QTest::newRow("none") << QStringList{} << "";
+        QTest::newRow("one") << QStringList{"photo.bmp"} << "photo.bmp";
+        QTest::newRow("the first of several") << QStringList{"a.bmp", "b.bmp"} << "a.bmp";
+        QTest::newRow("after an option") << QStringList{"--verbose", "a b.bmp"} << "a b.bmp";
+        QTest::newRow("options are no files") << QStringList{"-x", "--y"} << "";
+        QTest::newRow("an empty argument is none") << QStringList{"", "a.bmp"} << "a.bmp";
+        QTest::newRow("after --, a name that looks like an option") << QStringList{"--", "-odd.bmp"} << "-odd.bmp";
+        QTest::newRow("a second -- is a name") << QStringList{"--", "--"} << "--";
+        QTest::newRow("--help after -- is a name") << QStringList{"--", "--help"} << "--help";
+    }
+    void findsThePictureToOpen()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, picture);
+        const Arguments argv(arguments);
+        QCOMPARE(QString::fromStdString(PictureArgument(argv.Count(), argv.Values())), picture);
+    }
+
+    void namesAfterTheEndOfOptionsAreNoRequest()
+    {
+        const Arguments argv(QStringList{"--", "--help", "--version"});
+        QCOMPARE(ReadCommandLine(argv.Count(), argv.Values()), CommandLineRequest::Play);
     }
 
     void versionAndHelpTexts()

@@ -1,5 +1,5 @@
 // The board model on its own: move rules, the record of a move and the solved test.
-#include "board.h"
+#include "board/board.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,10 +1,11 @@
 // Playing from the keyboard: each arrow key is a click on the tile beyond the blank, with
 // everything a click brings (the guard during a slide, a shuffle or a build, the beep of a
 // tile that cannot move, the completion), and the keys go elsewhere while the tile size
-// panel or a dialog has them.
-#include "application.h"
+// panel or a dialog has them. The hint key H makes the first move of a shortest way home,
+// through the same line.
 #include "game_fixture.h"
-#include "sysutils.h"
+#include "toolkit/application.h"
+#include "toolkit/sysutils.h"
 
 #include <QApplication>
 #include <QMenuBar>
@@ -30,8 +31,6 @@ void Repeat(Qt::Key key)
     QApplication::sendEvent(target, &press);
 }
 
-void EmptyCorner() { TileGrid[RowCount][ColCount]->SetPicture(Form1->Blank_Image->Picture()); }
-
 // A game in progress without the shuffle's randomness: the tiles take clicks and the blank
 // is empty in the bottom-right cell.
 void PlayFromHome()
@@ -48,24 +47,14 @@ void WalkBlank(const QString& steps)
                                : step == u'R' ? board::DirRight
                                : step == u'D' ? board::DirDown
                                               : board::DirLeft;
-        int br = 0, bc = 0, r, c;
-        for (int row = 1; row <= RowCount; ++row)
-            for (int column = 1; column <= ColCount; ++column)
-                if (Board[row][column] == BlankValue()) br = row, bc = column;
-        Neighbour(br, bc, d, r, c);
+        const QPoint blank = BlankCell();
+        int r, c;
+        Neighbour(blank.y(), blank.x(), d, r, c);
         const std::uint8_t m = MoveDirection(std::uint8_t(r), std::uint8_t(c));
         QVERIFY2(m != board::DirNone, "the walk leaves the board");
         SlideTile(std::uint8_t(r), std::uint8_t(c), m, 0);
         SwapBoardCells(std::uint8_t(r), std::uint8_t(c), m);
     }
-}
-
-QPoint BlankCell()
-{
-    for (int r = 1; r <= RowCount; ++r)
-        for (int c = 1; c <= ColCount; ++c)
-            if (Board[r][c] == BlankValue()) return QPoint(c, r);
-    return QPoint();
 }
 
 std::vector<int> BoardNow()
@@ -201,6 +190,7 @@ private slots:
         QTest::newRow("right") << int(Qt::Key_Right);
         QTest::newRow("up") << int(Qt::Key_Up);
         QTest::newRow("down") << int(Qt::Key_Down);
+        QTest::newRow("hint") << int(Qt::Key_H);
     }
     void arrowsBeforeAGameBeepOnce()
     {
@@ -228,6 +218,9 @@ private slots:
         QTest::newRow("Home") << int(Qt::Key_Home) << 0;
         QTest::newRow("keypad 4, num lock on") << int(Qt::Key_4) << int(Qt::KeypadModifier);
         QTest::newRow("Space") << int(Qt::Key_Space) << 0;
+        QTest::newRow("Ctrl+H") << int(Qt::Key_H) << int(Qt::ControlModifier);
+        QTest::newRow("Alt+H") << int(Qt::Key_H) << int(Qt::AltModifier);
+        QTest::newRow("G, beside the hint") << int(Qt::Key_G) << 0;
     }
     void otherKeysAreNoMoves()
     {
@@ -240,6 +233,110 @@ private slots:
         Press(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QVERIFY(BoardNow() == before);
         QCOMPARE(tk::BeepCount(), beeps);
+    }
+
+    void theHintPlaysAShortestWayHome_data()
+    {
+        QTest::addColumn<QString>("walk");
+        QTest::addColumn<int>("shortest");
+        QTest::newRow("straight") << "ULUL" << 4;
+        // Twice round the same square turns its three tiles back one place: once round the
+        // other way undoes that, half the way back.
+        QTest::newRow("twice round") << "ULDRULDR" << 4;
+        QTest::newRow("along the edge") << "LLLUUURRR" << 9;
+    }
+    void theHintPlaysAShortestWayHome()
+    {
+        QFETCH(QString, walk);
+        QFETCH(int, shortest);
+        PlayFromHome();
+        WalkBlank(walk);
+        const int beeps = tk::BeepCount();
+        ModalAnswer close(PressConfirm(QStringLiteral("close")));
+        int presses = 0;
+        while (!close.Ran() && presses <= walk.size()) {
+            const QPoint blank = BlankCell();
+            WhenBusy watch([] { return BoardGuard.Current() == TActivity::PlayerSlide; }, [] {});
+            // Either case: h, then Shift+H.
+            Press(Qt::Key_H, presses % 2 ? Qt::ShiftModifier : Qt::NoModifier);
+            ++presses;
+            QVERIFY(watch.Ran());  // each press one real slide
+            if (!close.Ran()) QCOMPARE((BlankCell() - blank).manhattanLength(), 1);
+        }
+        QVERIFY(close.Ran());
+        QCOMPARE(presses, shortest);
+        QCOMPARE(tk::BeepCount(), beeps);
+        QVERIFY(BoardSolved());
+        QCOMPARE(TilePicture(4, 4), PieceOfTile(16));
+    }
+
+    void aHintDuringASlideFindsItsMoveWhenItsTurnComes()
+    {
+        PlayFromHome();
+        WalkBlank(QStringLiteral("UL"));
+        // Tile 11 slides back left; the hint waits, then finds one move left to make, tile 12
+        // up. Had it looked when pressed, it would have moved tile 11 again.
+        const int beeps = tk::BeepCount();
+        WhenBusy during([] { return BoardGuard.Current() == TActivity::PlayerSlide; }, [] { Press(Qt::Key_H); });
+        ModalAnswer close(PressConfirm(QStringLiteral("close")));
+        ClickTile(3, 4);
+        QVERIFY(during.Ran());
+        QVERIFY(close.Ran());
+        QCOMPARE(tk::BeepCount(), beeps);
+        QVERIFY(BoardSolved());
+    }
+
+    void aHeldHintKeySolvesAShuffledBoard()
+    {
+        CtrlKey('s');
+        QVERIFY(!BoardGuard.Busy());
+        QVERIFY2(!BoardSolved(), "the shuffle left the board whole: nothing to show");
+        const int walk = ShuffleMoves;
+        const int beeps = tk::BeepCount();
+        ModalAnswer close(PressConfirm(QStringLiteral("close")));
+        // The desktop repeats a held key: the repeats that come during a slide wait their
+        // turn, and those still waiting when the picture is whole go with the dialog.
+        WhenBusy during([] { return BoardGuard.Current() == TActivity::PlayerSlide; },
+                        [] {
+                            for (int i = 0; i < 3; ++i) Repeat(Qt::Key_H);
+                        });
+        int presses = 0;
+        while (!close.Ran() && presses < walk) {
+            Repeat(Qt::Key_H);
+            ++presses;
+        }
+        QVERIFY(during.Ran());
+        QVERIFY(close.Ran());
+        QCOMPARE(tk::BeepCount(), beeps);
+        QVERIFY(BoardSolved());
+        QVERIFY(!BoardGuard.Busy());
+    }
+
+    void theHintOnAWholePictureBeeps()
+    {
+        // A game running, its board back home: no move to make, and no completion either.
+        PlayFromHome();
+        const int beeps = tk::BeepCount();
+        ModalAnswer anyDialog(CloseAny());
+        Press(Qt::Key_H);
+        QCOMPARE(tk::BeepCount(), beeps + 1);
+        QVERIFY(BoardSolved());
+        QVERIFY(!anyDialog.Ran());
+    }
+
+    void theSizePanelKeepsTheHintKey()
+    {
+        PlayFromHome();
+        WalkBlank(QStringLiteral("UL"));
+        const std::vector<int> before = BoardNow();
+        CtrlKey('d');
+        QVERIFY(Form1->Panel2->Visible());
+        Form1->Edit1->setFocus();
+        const int beeps = tk::BeepCount();
+        Press(Qt::Key_H);
+        QVERIFY(BoardNow() == before);
+        QCOMPARE(tk::BeepCount(), beeps);
+        QVERIFY(Form1->Panel2->Visible());
     }
 
     void theMenuShortcutsStillWork()
@@ -357,8 +454,11 @@ private slots:
     }
     void keysWhileTheBoardIsBusyAreRefused()
     {
+        QString why;
         QFETCH(QString, when);
-        const TActivity activity = when == QLatin1String("build") ? TActivity::Building : TActivity::Shuffling;
+        const TActivity activity = when == QLatin1String("build")    ? TActivity::Building
+                                   : when == QLatin1String("vanish") ? TActivity::Starting
+                                                                     : TActivity::Shuffling;
         const bool tilesEnabled = when == QLatin1String("shuffle");
         int beeps = -1;
         bool boardUnchanged = false;
@@ -370,7 +470,7 @@ private slots:
             [&] {
                 const std::vector<int> before = BoardNow();
                 const int start = tk::BeepCount();
-                for (Qt::Key key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down}) Press(key);
+                for (Qt::Key key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_H}) Press(key);
                 beeps = tk::BeepCount() - start;
                 boardUnchanged = BoardNow() == before;
             });
@@ -384,10 +484,9 @@ private slots:
             CtrlKey('s');
         }
         QVERIFY(during.Ran());
-        QCOMPARE(beeps, 4);
+        QCOMPARE(beeps, 5);
         QVERIFY(boardUnchanged);
-        QVERIFY(BoardSolvable());
-        QString why;
+        QVERIFY2(BoardSolvable(&why), qPrintable(why));
         QVERIFY2(TilesMatchBoard(activity == TActivity::Building, &why), qPrintable(why));
         QVERIFY(!BoardGuard.Busy());
     }
@@ -505,7 +604,7 @@ private slots:
             beepsBefore = tk::BeepCount();
             boardBefore = BoardNow();
             // Keys that would not undo each other's moves, had they reached the board.
-            for (Qt::Key key : {Qt::Key_Down, Qt::Key_Right}) {
+            for (Qt::Key key : {Qt::Key_Down, Qt::Key_Right, Qt::Key_H}) {
                 // Through the window, as the player would, and straight to the window and
                 // its focused control, past the modality.
                 Press(key);

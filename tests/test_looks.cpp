@@ -3,12 +3,15 @@
 // follow the desktop; and on screens of high pixel density the built-in pictures are drawn
 // with their finer pixels while a player's bitmap keeps its own. The same tests run at the
 // device pixel ratio that QT_SCALE_FACTOR asks for.
-#include "application.h"
 #include "game_fixture.h"
-#include "picture_reader.h"
-#include "sysutils.h"
+#include "main/form1_layout.h"
+#include "pictures/picture_reader.h"
+#include "toolkit/application.h"
+#include "toolkit/sysutils.h"
+#include "view_unit/view_unit.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QFile>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -17,9 +20,12 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <set>
+#include <stdexcept>
+#include <variant>
 
 using namespace testing;
 
@@ -111,9 +117,8 @@ std::set<QRgb> Colours(const QImage& image)
 // Whether the control shows the built-in picture's piece as it should at this ratio: at
 // 1 the bitmap's own pixels, at 2 the finer pixels exactly, between them the finer pixels
 // brought to the ratio, much nearer to those than to the bitmap's pixels enlarged.
-bool ShowsBuiltInPiece(QWidget* control, const QImage& piece, const QImage& finePiece, QString* why)
+bool ShowsBuiltInPiece(const QImage& shown, const QImage& piece, const QImage& finePiece, QString* why)
 {
-    const QImage shown = Shown(control);
     const qreal ratio = Ratio();
     if (ratio == 1 || ratio == 2) {
         const QImage expected = ratio == 1 ? piece : finePiece;
@@ -133,6 +138,107 @@ bool ShowsBuiltInPiece(QWidget* control, const QImage& piece, const QImage& fine
                .arg(toFine)
                .arg(toBlocks);
     return false;
+}
+
+bool ShowsBuiltInPiece(QWidget* control, const QImage& piece, const QImage& finePiece, QString* why)
+{
+    return ShowsBuiltInPiece(Shown(control), piece, finePiece, why);
+}
+
+// Everything that start-up leaves for after the first frame, or for when it is first needed,
+// done at once: every tile, the hidden controls' fonts, the hidden window's picture and the
+// finer pixels of the pictures.
+void MakeEverythingNow()
+{
+    CreateRemainingTiles();
+    tk::SettleHiddenControls(Form1);
+    (void)ViewIng->Target_Img->Picture();
+    (void)Form1->Image1->Picture().HighResolution();
+    for (int r = 1; r <= RowCount; ++r)
+        for (int c = 1; c <= ColCount; ++c) (void)TileGrid[r][c]->Picture().HighResolution();
+}
+
+// What the main window last sent to the screen of its surface, the part the scroll area
+// shows: from its backing store, in device pixels. (The offscreen screen grabs no more than a
+// window's size in device pixels, and the menu bar leaves a corner of the store unpainted.)
+QImage LastFrame()
+{
+    QPaintDevice* store = Form1->backingStore() ? Form1->backingStore()->paintDevice() : nullptr;
+    if (!store || store->devType() != QInternal::Image) return QImage();
+    const QWidget* seen = Form1->ScrollArea()->viewport();
+    const QRect area(seen->mapTo(Form1, QPoint(0, 0)) * Ratio(), seen->size() * Ratio());
+    return static_cast<QImage*>(store)->copy(area).convertToFormat(QImage::Format_RGB32);
+}
+
+// The main window's first frame, once its first paint has been flushed and before what waits
+// for that frame runs.
+class FirstFrame : public QObject {
+public:
+    FirstFrame() { Form1->installEventFilter(this); }
+    QImage image;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !seen_) {
+            seen_ = true;
+            QTimer::singleShot(0, this, [this] { image = LastFrame(); });
+        }
+        return false;
+    }
+
+private:
+    bool seen_ = false;
+};
+
+QImage FirstFrameOfTheGame(bool everythingFirst)
+{
+    OpenGameWindows(0, false);
+    if (everythingFirst) MakeEverythingNow();
+    FirstFrame frame;
+    Form1->Show();
+    Form1->activateWindow();
+    (void)QTest::qWaitFor([&] { return !frame.image.isNull(); });
+    return frame.image;
+}
+
+// How the size panel looks and measures: the whole surface drawn as it stands now, and the
+// places and fonts of the panel's controls.
+struct SizePanelLook {
+    QImage surface;
+    QList<QRect> places;
+    QList<QFont> fonts;
+};
+
+SizePanelLook SizePanelNow()
+{
+    SizePanelLook look;
+    look.surface = Form1->Surface()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (QWidget* control : Form1->Panel2->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        look.places.append(control->geometry());
+        look.fonts.append(control->font());
+    }
+    return look;
+}
+
+// The size panel's controls given the fonts and texts of their design again.
+void DressSizePanelAgain()
+{
+    for (const layout::TControlDesign& design : layout::kForm1Controls) {
+        if (design.parent != &TForm1::Panel2) continue;
+        std::visit(
+            [&](auto member) {
+                auto* control = Form1->*member;
+                using Control = std::remove_pointer_t<decltype(control)>;
+                if constexpr (std::is_same_v<Control, tk::TLabel>) {
+                    control->SetFont(layout::DesignFont(design.font));
+                    control->SetCaption(QString::fromUtf8(design.text));
+                } else if constexpr (std::is_same_v<Control, tk::TEdit>) {
+                    control->SetFont(layout::DesignFont(design.font));
+                }
+            },
+            design.member);
+    }
 }
 
 }  // namespace
@@ -222,6 +328,70 @@ private slots:
         Form1->Button1->click();
         QVERIFY(ok.Ran());
         QCOMPARE(reportFace, desktop.color(QPalette::Window));
+    }
+
+    // The size panel's controls take their fonts, and its labels measure their texts, when it
+    // is first shown or once the first frame is up: it then shows what it shows once every
+    // font and text of its design is given again while it shows.
+    void theSizePanelIsAsDesignedWhenFirstShown_data()
+    {
+        QTest::addColumn<bool>("withTheWindow");
+        QTest::newRow("shown with the window") << true;
+        QTest::newRow("shown after the first frame") << false;
+    }
+    void theSizePanelIsAsDesignedWhenFirstShown()
+    {
+        QFETCH(bool, withTheWindow);
+        OpenGameWindows(0, false);
+        if (withTheWindow) {
+            Form1->CellClick();
+            // Looked at before the window's first frame is painted.
+            Form1->Show();
+        } else {
+            Form1->Show();
+            // What waits for the first frame is done all together.
+            QTRY_VERIFY(!TileGrid.Pending());
+            Form1->CellClick();
+        }
+        QVERIFY(Form1->Panel2->isVisible());
+        const SizePanelLook first = SizePanelNow();
+        DressSizePanelAgain();
+        const SizePanelLook again = SizePanelNow();
+        QCOMPARE(first.places, again.places);
+        QCOMPARE(first.fonts, again.fonts);
+        QCOMPARE(first.surface.size(), again.surface.size());
+        QVERIFY2(
+            first.surface == again.surface,
+            qPrintable(
+                QStringLiteral("%1 on average from the design").arg(MeanDifference(first.surface, again.surface))));
+    }
+
+    // The first frame is the one the window drew when start-up made everything before it, and
+    // it shows the built-in picture's pieces, finely drawn on a screen of high density.
+    void theFirstFrameIsTheOneDrawnWithEverythingMade()
+    {
+        const QImage everythingFirst = FirstFrameOfTheGame(true);
+        CloseGameWindows();
+        const QImage frame = FirstFrameOfTheGame(false);
+        QVERIFY(!frame.isNull() && !everythingFirst.isNull());
+
+        QCOMPARE(frame.size(), everythingFirst.size());
+        QVERIFY2(frame == everythingFirst,
+                 qPrintable(QStringLiteral("%1 on average from the frame drawn with everything made")
+                                .arg(MeanDifference(frame, everythingFirst))));
+        // Between these ratios a tile's edges fall inside device pixels.
+        if (Ratio() != 1 && Ratio() != 2) return;
+        for (int r = 1; r <= RowCount; ++r)
+            for (int c = 1; c <= ColCount; ++c) {
+                TMyImg* tile = TileGrid[r][c];
+                const QPoint at = tile->mapTo(Form1->ScrollArea()->viewport(), QPoint(0, 0));
+                QImage shown = frame.copy(QRect(at * Ratio(), tile->size() * Ratio()));
+                shown.setDevicePixelRatio(1);
+                const int number = Board[r][c];
+                QString why;
+                QVERIFY2(ShowsBuiltInPiece(shown, PieceOfTile(number), FinePiece(number), &why),
+                         qPrintable(QStringLiteral("cell (%1, %2): %3").arg(r).arg(c).arg(why)));
+            }
     }
 
     // ------------------------------------------------------------ pixel density
@@ -389,6 +559,64 @@ private slots:
         tile.CopyRect(QRect(0, 0, 2, 2), plain, QRect(0, 0, 2, 2));
         QVERIFY(tile.HighResolution().isNull());
         QCOMPARE(tile.Bitmap(), bitmap.copy(0, 0, 2, 2));
+    }
+
+    // A companion given by its source is read once, when something first asks for finer
+    // pixels, and the pieces cut from the picture before that get the same finer pixels as
+    // pieces cut from one whose companion was there from the start.
+    void aCompanionIsReadWhenFirstWanted_data()
+    {
+        QTest::addColumn<QSize>("companion");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("twice the size") << QSize(12, 8) << false << true;
+        QTest::newRow("the same size") << QSize(6, 4) << false << false;
+        QTest::newRow("a read that fails") << QSize(12, 8) << true << false;
+    }
+    void aCompanionIsReadWhenFirstWanted()
+    {
+        QFETCH(QSize, companion);
+        QFETCH(bool, fails);
+        QFETCH(bool, taken);
+        QImage bitmap(6, 4, QImage::Format_RGB32), fine(companion, QImage::Format_RGB32);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 6; ++x) bitmap.setPixel(x, y, qRgb(x * 40, y * 60, 9));
+        for (int y = 0; y < fine.height(); ++y)
+            for (int x = 0; x < fine.width(); ++x) fine.setPixel(x, y, qRgb(x * 20, y * 30, 200));
+        int reads = 0;
+        tk::TPicture later, atOnce;
+        later.SetBitmap(bitmap);
+        later.SetHighResolutionSource([&] {
+            ++reads;
+            if (fails) throw std::runtime_error("no such resource");
+            return fine;
+        });
+        atOnce.SetBitmap(bitmap);
+        atOnce.SetHighResolution(fails ? QImage() : fine);
+        // Two pieces of each, and a slide's exchange of them through a third picture.
+        const QRect pieces[2] = {QRect(0, 0, 2, 2), QRect(4, 2, 2, 2)};
+        tk::TPicture cut[2], cutAtOnce[2], spare;
+        for (int i = 0; i < 2; ++i) {
+            cut[i].PrepareBitmap(2, 2);
+            cut[i].CopyRect(QRect(0, 0, 2, 2), later, pieces[i]);
+            cutAtOnce[i].PrepareBitmap(2, 2);
+            cutAtOnce[i].CopyRect(QRect(0, 0, 2, 2), atOnce, pieces[i]);
+        }
+        spare.Assign(cut[0]);
+        cut[0].Assign(cut[1]);
+        cut[1].Assign(spare);
+        std::swap(cutAtOnce[0], cutAtOnce[1]);
+        QCOMPARE(reads, 0);
+        QCOMPARE(cut[0].Bitmap(), bitmap.copy(pieces[1]));
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(cut[i].HighResolution().isNull(), !taken);
+            QCOMPARE(cut[i].HighResolution(), cutAtOnce[i].HighResolution());
+            QCOMPARE(reads, 1);
+        }
+        QCOMPARE(later.HighResolution(), atOnce.HighResolution());
+        QCOMPARE(spare.HighResolution(), cut[1].HighResolution());
+        QCOMPARE(reads, 1);
+        if (taken) QCOMPARE(cut[0].HighResolution().devicePixelRatio(), 2.0);
     }
 
     void anExchangeOfPicturesAllocatesNothing()

@@ -1,7 +1,7 @@
 // Another picture for the puzzle, the whole-picture view, and files that cannot be used.
-#include "application.h"
 #include "game_fixture.h"
-#include "sysutils.h"
+#include "toolkit/application.h"
+#include "toolkit/sysutils.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
@@ -111,15 +111,15 @@ private slots:
         const int screen = GetSystemMetrics(SM_CXSCREEN);
         CtrlKey('v');
         QVERIFY(Form1->N2->Checked());
-        QCOMPARE(Form1->Width(), 430);
+        QCOMPARE(Form1->DesignWidth(), 430);
         QCOMPARE(Form1->Left(), (screen - 430) / 2);
         QCOMPARE(Form1->Image1->Left(), 219);
         QVERIFY(Form1->Image1->isVisible());
         CtrlKey('v');
         QVERIFY(!Form1->N2->Checked());
-        QCOMPARE(Form1->Width(), 220);
+        QCOMPARE(Form1->DesignWidth(), 220);
         QCOMPARE(Form1->Image1->Left(), 10);
-        QCOMPARE(Form1->Height(), 240);
+        QCOMPARE(Form1->DesignHeight(), 240);
     }
 
     void aNewPictureBecomesTheBoard()
@@ -129,9 +129,12 @@ private slots:
         QCOMPARE(int(RowCount), 3);
         QCOMPARE(Form1->Image1->size(), QSize(250, 150));
         QCOMPARE(Form1->Panel1->size(), QSize(260, 160));
-        QCOMPARE(Form1->Width(), 278 + 250 + 10);
+        // A new picture's window reaches 18 past the board panel; the view, turned on, adds
+        // the picture and 10 more.
+        const int widthAfterChange = 260 + 18;
+        QCOMPARE(Form1->DesignWidth(), widthAfterChange + 250 + 10);
         QCOMPARE(Form1->Image1->Left(), 269);
-        QCOMPARE(Form1->Height(), 190);
+        QCOMPARE(Form1->DesignHeight(), 190);
         QVERIFY(Form1->N2->Checked());
         QCOMPARE(ShuffleMoves, 5);
         QString why;
@@ -148,9 +151,12 @@ private slots:
         // A second change flips the view back.
         Change(WriteBitmap(Path(QStringLiteral("square.bmp")), 100, 100));
         QVERIFY(!Form1->N2->Checked());
-        QCOMPARE(Form1->Width(), 110 + 10);
+        // The view, turned off, leaves 10 past the new board panel.
+        const int squarePanelWidth = 100 + 2 * 5;
+        QCOMPARE(Form1->Panel1->width(), squarePanelWidth);
+        QCOMPARE(Form1->DesignWidth(), squarePanelWidth + 10);
         QCOMPARE(Form1->Image1->Left(), 10);
-        QCOMPARE(Form1->Height(), 140);
+        QCOMPARE(Form1->DesignHeight(), 140);
     }
 
     void cancellingChangesNothing()
@@ -287,7 +293,7 @@ private slots:
         QCOMPARE(int(RowCount), 0);
         QCOMPARE(Form1->Image1->size(), QSize(0, 0));
         QCOMPARE(Form1->Panel1->size(), QSize(10, 10));
-        QCOMPARE(Form1->Height(), 40);
+        QCOMPARE(Form1->DesignHeight(), 40);
         for (int r = 1; r <= 30; ++r)
             for (int c = 1; c <= 30; ++c) QVERIFY(!TileGrid[r][c]->Visible());
         // Every command stays safe on an empty board.

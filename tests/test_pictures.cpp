@@ -2,7 +2,7 @@
 // was written from, every refusal with the words a player reads, and the probe tool.
 // The files are made here, from small patterns, so each row says what it exercises.
 #include "bmp_writer.h"
-#include "picture_reader.h"
+#include "pictures/picture_reader.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // Playing a game: the slide, the start and its shuffle, the player's clicks, the
 // completion dialog, and input that arrives while the board is busy.
-#include "application.h"
 #include "game_fixture.h"
-#include "sysutils.h"
+#include "toolkit/application.h"
+#include "toolkit/sysutils.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -65,14 +65,16 @@ public:
 
 QImage Copy(const QImage& image) { return image.copy(); }
 
-void EmptyCorner() { TileGrid[RowCount][ColCount]->SetPicture(Form1->Blank_Image->Picture()); }
-
-// The corner tile shows its own piece: the picture is whole.
-bool PictureIsWhole()
+// Every tile shows its own piece, the corner's included: the picture is whole. `why`
+// receives the first tile found showing another.
+bool PictureIsWhole(QString* why)
 {
     for (int r = 1; r <= RowCount; ++r)
         for (int c = 1; c <= ColCount; ++c)
-            if (TilePicture(r, c) != PieceOfTile((r - 1) * ColCount + c)) return false;
+            if (TilePicture(r, c) != PieceOfTile((r - 1) * ColCount + c)) {
+                *why = QStringLiteral("the tile of cell (%1, %2) does not show its own piece").arg(r).arg(c);
+                return false;
+            }
     return true;
 }
 
@@ -119,7 +121,7 @@ private slots:
         QCOMPARE(tile->Picture().Bitmap(), theirs);
         QCOMPARE(neighbour->Picture().Bitmap(), mine);
         QCOMPARE(SpareImage->Picture().Bitmap(), mine);
-        QCOMPARE(counter.moves, 50 + 1);
+        QCOMPARE(counter.moves, SlideMoves(50));
         QVERIFY(BoardSolved());  // the slide leaves Board to its caller
         // Sliding back restores both pictures.
         const int back = direction > 2 ? direction - 2 : direction + 2;
@@ -130,6 +132,7 @@ private slots:
 
     void slideWithACodeOutsideOneToFourDoesNothing()
     {
+        QString why;
         const QImage spare = Copy(SpareImage->Picture().Bitmap());
         for (int code : {0, 5}) {
             MoveCounter counter;
@@ -137,7 +140,7 @@ private slots:
             QCOMPARE(counter.moves, 0);
         }
         QCOMPARE(SpareImage->Picture().Bitmap(), spare);
-        QVERIFY(PictureIsWhole());
+        QVERIFY2(PictureIsWhole(&why), qPrintable(why));
     }
 
     void theBlanksEmptyPictureTravels()
@@ -156,30 +159,29 @@ private slots:
         QCOMPARE(int(TileSize), 20);
         MoveCounter counter;
         SlideTile(10, 9, board::DirRight, 0);
-        QCOMPARE(counter.moves, 20 + 1);
+        QCOMPARE(counter.moves, SlideMoves(20));
     }
 
     // ------------------------------------------------------------ start and shuffle
 
     void startVanishesTheCornerAndShufflesFiveMoves()
     {
+        QString why;
         ScriptedRandom random;
         SetShuffleRandom(&random);
         const QImage cornerPiece = PieceOfTile(16);
         MoveCounter counter;
         const int beeps = tk::BeepCount();
         CtrlKey('s');
-        // 25 vanish steps, the corner put back (left, then top), then five slides of 50
-        // steps and a jump back each.
-        QCOMPARE(counter.moves, 25 + 2 + 5 * 51);
+        // The vanish, then the shuffle's five slides.
+        QCOMPARE(counter.moves, VanishMoves(50) + 5 * SlideMoves(50));
         QCOMPARE(tk::BeepCount(), beeps);
         QCOMPARE(Form1->save_Img->Picture().Bitmap(), cornerPiece);
         TMyImg* corner = TileGrid[4][4];
         QCOMPARE(corner->geometry(), QRect(155, 155, 50, 50));
         QVERIFY(!corner->Stretch());
-        QVERIFY(BoardIsPermutation());
-        QVERIFY(BoardSolvable());
-        QString why;
+        QVERIFY2(BoardIsPermutation(&why), qPrintable(why));
+        QVERIFY2(BoardSolvable(&why), qPrintable(why));
         QVERIFY2(TilesMatchBoard(false, &why), qPrintable(why));
         for (int r = 1; r <= 4; ++r)
             for (int c = 1; c <= 4; ++c) QVERIFY(TileGrid[r][c]->Enabled());
@@ -211,6 +213,7 @@ private slots:
 
     void aShuffleThatEndsAtHomeCompletesOnTheNextRefusedClick()
     {
+        QString why;
         ScriptedRandom random({0, 1, 2});
         SetShuffleRandom(&random);
         ShuffleMoves = 2;
@@ -222,11 +225,12 @@ private slots:
         ClickTile(1, 1);
         QVERIFY(answer.Ran());
         QCOMPARE(tk::BeepCount(), beeps + 1);
-        QVERIFY(PictureIsWhole());
+        QVERIFY2(PictureIsWhole(&why), qPrintable(why));
     }
 
     void aOneRowBoardShufflesAndEnds()
     {
+        QString why;
         const QString file = WriteBitmap(QDir::temp().filePath(QStringLiteral("jogak-row.bmp")), 200, 50);
         ModalAnswer choose(ChooseFile(file));
         Form1->Change_ImgClick();
@@ -238,8 +242,8 @@ private slots:
             SetShuffleRandom(&random);
             MoveCounter counter;
             Form1->StartClick();
-            QCOMPARE(counter.moves, 25 + 2 + 5 * 51);
-            QVERIFY(BoardIsPermutation());
+            QCOMPARE(counter.moves, VanishMoves(50) + 5 * SlideMoves(50));
+            QVERIFY2(BoardIsPermutation(&why), qPrintable(why));
             Form1->ReStartClick();
         }
     }
@@ -258,6 +262,7 @@ private slots:
     }
     void boardsBeyondTheLimitsAreNotShuffled()
     {
+        QString why;
         QFETCH(int, columns);
         QFETCH(int, rows);
         QFETCH(bool, fits);
@@ -275,8 +280,7 @@ private slots:
         }
         QCOMPARE(tk::BeepCount(), beeps + (fits ? 0 : 1));
         if (fits) {
-            QVERIFY(BoardIsPermutation());
-            QString why;
+            QVERIFY2(BoardIsPermutation(&why), qPrintable(why));
             QVERIFY2(TilesMatchBoard(false, &why), qPrintable(why));
             QVERIFY(TileGrid[1][1]->Enabled());
             return;
@@ -293,16 +297,16 @@ private slots:
 
     void startDuringAGameBeginsAFreshOne()
     {
+        QString why;
         ScriptedRandom random({}, 11);
         SetShuffleRandom(&random);
         Form1->StartClick();
         Form1->StartClick();
-        QVERIFY(BoardSolvable());
-        QString why;
+        QVERIFY2(BoardSolvable(&why), qPrintable(why));
         QVERIFY2(TilesMatchBoard(false, &why), qPrintable(why));
         QCOMPARE(Form1->save_Img->Picture().Bitmap(), PieceOfTile(16));
         Form1->ReStartClick();
-        QVERIFY(PictureIsWhole());
+        QVERIFY2(PictureIsWhole(&why), qPrintable(why));
     }
 
     // ------------------------------------------------------------ clicks and completion
@@ -337,6 +341,7 @@ private slots:
 
     void theCompletionDialog()
     {
+        QString why;
         ScriptedRandom random({}, 3);
         SetShuffleRandom(&random);
         Form1->StartClick();
@@ -369,12 +374,13 @@ private slots:
         QVERIFY(dialog);
         // Closed from its title bar: neither answer, the whole picture stays.
         QVERIFY(!tk::Application->Terminated());
-        QVERIFY(PictureIsWhole());
+        QVERIFY2(PictureIsWhole(&why), qPrintable(why));
         QCOMPARE(ShuffleMoves, 5);
     }
 
     void yesScramblesWithThreeMoreMovesEachTime()
     {
+        QString why;
         ScriptedRandom random({}, 5);
         SetShuffleRandom(&random);
         Form1->StartClick();
@@ -386,10 +392,9 @@ private slots:
             ClickTile(1, 1);
             QVERIFY(yes.Ran());
             QCOMPARE(ShuffleMoves, expected);
-            QCOMPARE(counter.moves, expected * 51);
+            QCOMPARE(counter.moves, expected * SlideMoves(50));
             QCOMPARE(tk::BeepCount(), beeps + 2);  // the refused click, then the shuffle's end
-            QVERIFY(BoardIsPermutation());
-            QString why;
+            QVERIFY2(BoardIsPermutation(&why), qPrintable(why));
             QVERIFY2(TilesMatchBoard(false, &why), qPrintable(why));
         }
     }
@@ -459,6 +464,7 @@ private slots:
 
     void clicksDuringAPlayersSlideWaitTheirTurn()
     {
+        QString why;
         tk::SetAnimationStepPeriod(std::chrono::microseconds(2000));
         EnableTiles();
         EmptyCorner();
@@ -478,7 +484,7 @@ private slots:
         QVERIFY(close.Ran());
         QCOMPARE(tk::BeepCount(), beeps);
         QVERIFY(BoardSolved());
-        QVERIFY(PictureIsWhole());
+        QVERIFY2(PictureIsWhole(&why), qPrintable(why));
         QCOMPARE(TileGrid[4][3]->geometry(), QRect(105, 155, 50, 50));
         QCOMPARE(TileGrid[4][4]->geometry(), QRect(155, 155, 50, 50));
     }
@@ -500,6 +506,7 @@ private slots:
 
     void inputDuringTheStartIsRefused()
     {
+        QString why;
         tk::SetAnimationStepPeriod(std::chrono::microseconds(1000));
         ScriptedRandom random({}, 21);
         SetShuffleRandom(&random);
@@ -534,13 +541,13 @@ private slots:
         QVERIFY(round > 10);
         QCOMPARE(refused, round);
         QVERIFY(!Form1->Panel2->Visible());
-        QVERIFY(BoardSolvable());
-        QString why;
+        QVERIFY2(BoardSolvable(&why), qPrintable(why));
         QVERIFY2(TilesMatchBoard(false, &why), qPrintable(why));
     }
 
     void theViewToggleAndExitWorkAtAnyMoment()
     {
+        QString why;
         tk::SetAnimationStepPeriod(std::chrono::microseconds(1000));
         ScriptedRandom random({}, 4);
         SetShuffleRandom(&random);
@@ -551,12 +558,12 @@ private slots:
         elapsed.start();
         Form1->StartClick();
         QVERIFY(Form1->N2->Checked());
-        QCOMPARE(Form1->Width(), 430);
+        QCOMPARE(Form1->DesignWidth(), 430);
         QVERIFY(tk::Application->Terminated());
         QVERIFY(!Form1->isVisible());
         // A thousand slides would take minutes; the closed window stops them.
         QVERIFY(elapsed.elapsed() < 10000);
-        QVERIFY(BoardIsPermutation());
+        QVERIFY2(BoardIsPermutation(&why), qPrintable(why));
     }
 };
 

@@ -2,9 +2,9 @@
 // own screen, exactly as designed where it fits, and otherwise kept inside the screen's
 // available area with the scroll bars reaching the rest. Runs on a 640 x 480 screen whose
 // top-left corner is at (300, 50) (tests/data/screen_at_offset.json).
-#include "application.h"
 #include "game_fixture.h"
-#include "sysutils.h"
+#include "toolkit/application.h"
+#include "toolkit/sysutils.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -19,7 +19,7 @@ namespace {
 
 QRect Area() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 
-QRect Figures() { return QRect(Form1->Left(), Form1->Top(), Form1->Width(), Form1->Height()); }
+QRect Figures() { return QRect(Form1->Left(), Form1->Top(), Form1->DesignWidth(), Form1->DesignHeight()); }
 
 // Whether the scroll bars can bring every visible control of the surface into view, and
 // do bring the given tile wholly into view.

@@ -3,10 +3,10 @@
 // that the menu's keys stop at a modal dialog.
 // The X server is asynchronous: what a screenshot shows is what the server has drawn, not
 // what the window has asked for, so every look at the screen waits for what it expects.
-#include "dialogs.h"
-#include "exceptions.h"
 #include "game_fixture.h"
-#include "sysutils.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/exceptions.h"
+#include "toolkit/sysutils.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -296,7 +296,7 @@ private slots:
         Form1->Change_Image->Click();
         QVERIFY(choose.Ran());
         QCOMPARE(int(RowCount), 30);
-        QCOMPARE(Form1->Height(), 1540);
+        QCOMPARE(Form1->DesignHeight(), 1540);
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
         QTRY_VERIFY2(area.contains(Form1->frameGeometry()), qPrintable(QStringLiteral("window %1, %2 %3 x %4")
                                                                            .arg(Form1->frameGeometry().x())
@@ -311,7 +311,7 @@ private slots:
             const QImage screen = Screen();
             for (int c = 1; c <= 4; ++c) {
                 const QRect onScreen(TileGrid[30][c]->mapToGlobal(QPoint(0, 0)), QSize(50, 50));
-                if (!area.contains(onScreen) || screen.copy(onScreen) != PieceOfTile(29 * 4 + c)) return false;
+                if (!area.contains(onScreen) || screen.copy(onScreen) != PieceOfTile(HomeNumber(30, c))) return false;
             }
             return true;
         };

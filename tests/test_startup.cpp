@@ -1,11 +1,10 @@
 // The game as it opens: the window, the cut board, stray clicks, the restart and closing.
-#include "application.h"
-#include "fonts.h"
 #include "game_fixture.h"
-#include "picture_reader.h"
-#include "sysutils.h"
-#include "view_ing_layout.h"
-#include "view_unit.h"
+#include "pictures/picture_reader.h"
+#include "toolkit/application.h"
+#include "toolkit/fonts.h"
+#include "toolkit/sysutils.h"
+#include "view_unit/view_unit.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -23,8 +22,8 @@ private slots:
 
     void windowOpensCentredAtTop103()
     {
-        QCOMPARE(Form1->Width(), 220);
-        QCOMPARE(Form1->Height(), 240);
+        QCOMPARE(Form1->DesignWidth(), 220);
+        QCOMPARE(Form1->DesignHeight(), 240);
         QCOMPARE(Form1->Top(), 103);
         QCOMPARE(Form1->Left(), (GetSystemMetrics(SM_CXSCREEN) - 220) / 2);
         QVERIFY(Form1->windowFlags() & Qt::FramelessWindowHint);
@@ -69,36 +68,28 @@ private slots:
         QCOMPARE(game[2], Form1->N3->Action());
     }
 
-    // The hidden picture window is made from its own design-time description.
+    // The hidden picture window as it was designed.
     void theHiddenWindowAsDesigned()
     {
-        const layout::TViewIngDesign& design = layout::kViewIng;
-        QCOMPARE(QString::fromUtf8(design.caption), QStringLiteral("ViewIng"));
-        QCOMPARE(QRect(design.left, design.top, design.width, design.height), QRect(604, 109, 220, 209));
-        QCOMPARE(QString::fromUtf8(design.fontName), QStringLiteral("MS Sans Serif"));
-        QCOMPARE(design.fontHeight, 11);
-        const auto& target = design.targetImg;
-        QCOMPARE(QRect(target.left, target.top, target.width, target.height), QRect(5, 5, 150, 150));
-        QVERIFY(target.autoSize);
-        QCOMPARE(ViewIng->Caption(), QString::fromUtf8(design.caption));
-        QCOMPARE(ViewIng->objectName(), QString::fromUtf8(design.caption));
+        QCOMPARE(ViewIng->Caption(), QStringLiteral("ViewIng"));
+        QCOMPARE(ViewIng->objectName(), QStringLiteral("ViewIng"));
         // The figures the window reports are the ones it was given, as for the main window; the
         // window itself keeps inside the screen (the offscreen screen is too narrow for it).
-        const QRect designed(design.left, design.top, design.width, design.height);
-        QCOMPARE(QRect(ViewIng->Left(), ViewIng->Top(), ViewIng->Width(), ViewIng->Height()), designed);
+        const QRect designed(604, 109, 220, 209);
+        QCOMPARE(QRect(ViewIng->Left(), ViewIng->Top(), ViewIng->DesignWidth(), ViewIng->DesignHeight()), designed);
         const QRect area = ViewIng->screen()->availableGeometry();
         if (area.contains(designed))
             QCOMPARE(ViewIng->geometry(), designed);
         else
             QVERIFY(area.contains(ViewIng->geometry()) && ViewIng->geometry().size() == designed.size());
-        QCOMPARE(ViewIng->font(), tk::ClassicFont(QString::fromUtf8(design.fontName), design.fontHeight));
+        QCOMPARE(ViewIng->font(), tk::ClassicFont(QStringLiteral("MS Sans Serif"), 11));
         QCOMPARE(ViewIng->Target_Img->parentWidget(), ViewIng->Surface());
-        QCOMPARE(ViewIng->Target_Img->geometry(), QRect(target.left, target.top, target.width, target.height));
-        QCOMPARE(ViewIng->Target_Img->AutoSize, target.autoSize);
+        QCOMPARE(ViewIng->Target_Img->geometry(), QRect(5, 5, 150, 150));
+        QVERIFY(ViewIng->Target_Img->AutoSize);
         // Its built-in picture: 150 x 150, the numbered squares of the board's picture.
         const QImage picture = ViewIng->Target_Img->Picture().Bitmap();
         QCOMPARE(picture.size(), QSize(150, 150));
-        QFile file(QString::fromUtf8(target.picture));
+        QFile file(QStringLiteral(":/pictures/view.bmp"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(picture, pictures::DecodeBitmap(file.readAll()).convertToFormat(QImage::Format_RGB32));
         QVERIFY(!ViewIng->isVisible());
@@ -138,6 +129,88 @@ private slots:
         const QImage shown = TileGrid[2][3]->grab().toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(shown, PieceOfTile(7));
         QVERIFY(SpareImage && !SpareImage->parentWidget() && !SpareImage->isVisible());
+    }
+
+    // The window is made with the tiles of its first board; the others follow once its first
+    // frame is up, each as if made with the window: hidden, 50 x 50, with an empty picture, and
+    // above its left and upper neighbours, as when all are made in reading order.
+    void theOtherTilesFollowTheFirstFrame()
+    {
+        CloseGameWindows();
+        OpenGameWindows(0, false);
+        int made = 0;
+        for (int r = 1; r <= kGridSide; ++r)
+            for (int c = 1; c <= kGridSide; ++c)
+                if (TileGrid.Made(r, c)) {
+                    ++made;
+                    QVERIFY(r <= 4 && c <= 4);
+                }
+        QCOMPARE(made, 16);
+        Form1->Show();
+        QTRY_VERIFY(!TileGrid.Pending());
+        const QObjectList stack = Form1->Panel1->children();
+        for (int r = 1; r <= kGridSide; ++r)
+            for (int c = 1; c <= kGridSide; ++c) {
+                TMyImg* tile = TileGrid.Made(r, c);
+                QVERIFY(tile);
+                QCOMPARE(int(tile->Row), r);
+                QCOMPARE(int(tile->Col), c);
+                QCOMPARE(tile->parentWidget(), static_cast<QWidget*>(Form1->Panel1));
+                QVERIFY(tile->OnClick);
+                if (c < kGridSide) QVERIFY(stack.indexOf(tile) < stack.indexOf(TileGrid[r][c + 1]));
+                if (r < kGridSide) QVERIFY(stack.indexOf(tile) < stack.indexOf(TileGrid[r + 1][c]));
+                if (r <= 4 && c <= 4) continue;
+                QVERIFY(!tile->Visible() && tile->Enabled() && !tile->Stretch());
+                QCOMPARE(tile->size(), QSize(50, 50));
+                QVERIFY(tile->Picture().Empty());
+            }
+    }
+
+    // A board larger than the first one, before the window has shown at all: every cell of it
+    // has its tile, and the tiles beyond it are as the window made them.
+    void aLargerBoardStraightAfterStartUp_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("side");
+        QTest::newRow("tile size 20") << QStringLiteral("size") << 10 << 10 << 20;
+        QTest::newRow("a picture of 300 x 250") << QStringLiteral("picture") << 6 << 5 << 50;
+    }
+    void aLargerBoardStraightAfterStartUp()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, columns);
+        QFETCH(int, rows);
+        QFETCH(int, side);
+        CloseGameWindows();
+        OpenGameWindows(0, false);
+        QVERIFY(TileGrid.Pending());
+        if (how == QLatin1String("size")) {
+            Form1->CellClick();
+            Form1->Edit1->SetText(QString::number(side));
+            Form1->Button1->click();
+        } else {
+            for (int r = 1; r <= 4; ++r)
+                for (int c = 1; c <= 4; ++c) TileGrid[r][c]->SetVisible(false);
+            Form1->Image1->SetBitmap(PatternImage(300, 250));
+            Form1->BuildBoard();
+        }
+        QCOMPARE(int(ColCount), columns);
+        QCOMPARE(int(RowCount), rows);
+        QString why;
+        QVERIFY2(TilesMatchBoard(true, &why), qPrintable(why));
+        for (int r = 1; r <= kGridSide; ++r)
+            for (int c = 1; c <= kGridSide; ++c) {
+                TMyImg* tile = TileGrid[r][c];
+                const bool onBoard = r <= rows && c <= columns;
+                QCOMPARE(tile->Visible(), onBoard);
+                QCOMPARE(tile->size(), QSize(onBoard ? side : 50, onBoard ? side : 50));
+                if (onBoard) QCOMPARE(tile->pos(), QPoint(5 + side * (c - 1), 5 + side * (r - 1)));
+            }
+        // The game goes on as on any board.
+        Form1->StartClick();
+        QVERIFY(BoardSolvable());
     }
 
     void everyClickBeforeAGameBeeps_data()
@@ -192,6 +265,7 @@ private slots:
     }
     void picturesOfOtherSizes()
     {
+        QString why;
         QFETCH(QSize, picture);
         QFETCH(int, columns);
         QFETCH(int, rows);
@@ -207,19 +281,18 @@ private slots:
         QCOMPARE(int(ColCount), columns);
         QCOMPARE(int(RowCount), rows);
         QCOMPARE(Form1->Panel1->size(), panel);
-        QCOMPARE(Form1->Height(), height);
+        QCOMPARE(Form1->DesignHeight(), height);
         int shown = 0;
         for (int r = 1; r <= 30; ++r)
             for (int c = 1; c <= 30; ++c) shown += TileGrid[r][c]->Visible();
         QCOMPARE(shown, columns * rows);
-        QString why;
         QVERIFY2(TilesMatchBoard(true, &why), qPrintable(why));
         // Nothing the menu offers may break on such a board.
         const int beeps = tk::BeepCount();
         Form1->ReStartClick();
         Form1->StartClick();
         if (columns * rows < 2) QCOMPARE(tk::BeepCount(), beeps + 1);
-        QVERIFY(BoardIsPermutation());
+        QVERIFY2(BoardIsPermutation(&why), qPrintable(why));
     }
 
     void exitClosesAtOnce()
@@ -236,7 +309,7 @@ private slots:
         Form1->N2Click();
         Form1->N2Click();
         tk::SetScreenWidthForTesting(0);
-        QCOMPARE(Form1->Width(), 220);
+        QCOMPARE(Form1->DesignWidth(), 220);
         QCOMPARE(Form1->Left(), -1);
     }
 };

@@ -1,8 +1,8 @@
 // The tile size panel: sizes accepted and refused, its warnings, the number rules, and the
 // board cut anew at the chosen size.
-#include "application.h"
 #include "game_fixture.h"
-#include "sysutils.h"
+#include "toolkit/application.h"
+#include "toolkit/sysutils.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -101,12 +101,12 @@ private slots:
         QCOMPARE(int(ColCount), columns);
         QCOMPARE(int(RowCount), columns);
         QCOMPARE(Form1->Panel1->size(), panel);
-        QCOMPARE(Form1->Height(), height);
+        QCOMPARE(Form1->DesignHeight(), height);
         QCOMPARE(Form1->Image1->size(), image);
         QVERIFY(Form1->Image1->Visible());
         QVERIFY(Form1->Panel1->Enabled());
         // The window's width and the view stay as they were.
-        QCOMPARE(Form1->Width(), 430);
+        QCOMPARE(Form1->DesignWidth(), 430);
         QCOMPARE(Form1->Image1->Left(), 219);
         QCOMPARE(ShuffleMoves, 17);
         QVERIFY(BoardSolved());
@@ -164,20 +164,15 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("report");  // empty: accepted as 30
-        QTest::newRow("leading space") << " 30"
-                                       << "";
-        QTest::newRow("hexadecimal") << "$1E"
-                                     << "";
-        QTest::newRow("plus sign") << "+30"
-                                   << "";
-        QTest::newRow("trailing space") << "30 "
-                                        << "'30 ' is not a valid integer value.";
-        QTest::newRow("empty") << ""
-                               << "'' is not a valid integer value.";
-        QTest::newRow("letters") << "abc"
-                                 << "'abc' is not a valid integer value.";
-        QTest::newRow("beyond 32 bits") << "99999999999"
-                                        << "'99999999999' is not a valid integer value.";
+        // clang-format off
+        QTest::newRow("leading space")  << " 30"         << "";
+        QTest::newRow("hexadecimal")    << "$1E"         << "";
+        QTest::newRow("plus sign")      << "+30"         << "";
+        QTest::newRow("trailing space") << "30 "         << "'30 ' is not a valid integer value.";
+        QTest::newRow("empty")          << ""            << "'' is not a valid integer value.";
+        QTest::newRow("letters")        << "abc"         << "'abc' is not a valid integer value.";
+        QTest::newRow("beyond 32 bits") << "99999999999" << "'99999999999' is not a valid integer value.";
+        // clang-format on
     }
     void whatTheNumberMayLookLike()
     {

@@ -1,11 +1,13 @@
 // Our windowing layer on its own: the number conversion, the picture rules, click routing
-// and stacking, automatic scroll bars, the default error report and the dialogs.
-#include "application.h"
-#include "controls.h"
-#include "conversion.h"
-#include "dialogs.h"
-#include "form.h"
-#include "sysutils.h"
+// and stacking, automatic scroll bars, what hidden controls put off, the default error report
+// and the dialogs.
+#include "toolkit/application.h"
+#include "toolkit/controls.h"
+#include "toolkit/conversion.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/fonts.h"
+#include "toolkit/form.h"
+#include "toolkit/sysutils.h"
 
 #include <QAbstractButton>
 #include <QFileDialog>
@@ -249,6 +251,99 @@ private slots:
         QCOMPARE(image.size(), QSize(30, 20));
         QVERIFY(image.Picture().Empty());
         QVERIFY(!image.isVisible());  // no parent: never on screen
+    }
+
+    // A picture that waits for its control to be shown is read once, when the control is
+    // first shown or its picture is first asked for, and is then the picture it was given.
+    void aWaitingPictureIsReadOnce_data()
+    {
+        QTest::addColumn<bool>("askFirst");
+        QTest::newRow("shown") << false;
+        QTest::newRow("asked for while hidden") << true;
+    }
+    void aWaitingPictureIsReadOnce()
+    {
+        QFETCH(bool, askFirst);
+        Window window;
+        auto* panel = new TPanel(window.Surface());
+        panel->SetBounds(10, 10, 100, 100);
+        panel->SetVisible(false);
+        auto* image = new TImage(panel);
+        image->AutoSize = true;
+        int reads = 0;
+        image->LoadWhenShown([&reads](TImage& into) {
+            ++reads;
+            into.SetBitmap(Filled(30, 20, qRgb(7, 8, 9)));
+        });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(reads, 0);
+        if (askFirst) {
+            QCOMPARE(image->Picture().Width(), 30);
+            QCOMPARE(reads, 1);
+        }
+        panel->SetVisible(true);
+        QCOMPARE(reads, 1);
+        QCOMPARE(image->size(), QSize(30, 20));
+        QCOMPARE(image->Picture().Bitmap().pixel(0, 0), qRgb(7, 8, 9));
+        panel->SetVisible(false);
+        panel->SetVisible(true);
+        QCOMPARE(reads, 1);
+    }
+
+    // Text in a control that is not on the screen is measured and laid out only when it is
+    // shown (or settled): then it looks and measures as in a control that was always shown.
+    void hiddenTextIsMeasuredAsShownText_data()
+    {
+        QTest::addColumn<bool>("settleFirst");
+        QTest::newRow("measured when shown") << false;
+        QTest::newRow("settled while hidden") << true;
+    }
+    void hiddenTextIsMeasuredAsShownText()
+    {
+        QFETCH(bool, settleFirst);
+        QApplication::setCursorFlashTime(0);
+        Window window;
+        window.resize(400, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QFont font = ClassicFont(QStringLiteral("MS Sans Serif"), 16, true);
+        const QString caption = QStringLiteral("조각의 크기를");
+        struct Made {
+            TPanel* panel;
+            TLabel* label;
+            TEdit* edit;
+        };
+        // The controls on the shown panel show before they get their texts and fonts.
+        const auto make = [&](int left, bool shown) {
+            Made m;
+            m.panel = new TPanel(window.Surface());
+            m.panel->SetBounds(left, 10, 180, 100);
+            m.panel->SetVisible(shown);
+            m.label = new TLabel(m.panel);
+            m.label->SetVisible(true);
+            m.label->SetBounds(5, 5, 10, 10);
+            m.label->SetFont(font);
+            m.label->SetCaption(caption);
+            m.edit = new TEdit(m.panel);
+            m.edit->SetVisible(true);
+            m.edit->SetBounds(5, 40, 80, 28);
+            m.edit->SetFont(font);
+            m.edit->SetText(QStringLiteral("50"));
+            return m;
+        };
+        const Made always = make(5, true);
+        const Made later = make(200, false);
+        if (settleFirst) {
+            SettleHiddenControls(later.panel);
+            QCOMPARE(later.edit->font(), font);
+        }
+        later.panel->SetVisible(true);
+        QCOMPARE(later.label->size(), always.label->size());
+        QCOMPARE(later.label->width(), QFontMetrics(font).horizontalAdvance(caption));
+        QCOMPARE(later.edit->font(), always.edit->font());
+        QCOMPARE(later.label->grab().toImage(), always.label->grab().toImage());
+        QCOMPARE(later.edit->grab().toImage(), always.edit->grab().toImage());
     }
 
     void clicksGoToTheTopMostEnabledControl()

@@ -7,33 +7,16 @@
 # Usage: window_identity.sh PATH-TO-jogak (on the X display in $DISPLAY)
 set -uo pipefail
 
-JOGAK=${1:-}
-if [ -z "$JOGAK" ] || [ ! -x "$JOGAK" ]; then
-  echo "usage: $0 PATH-TO-jogak" >&2
-  exit 2
-fi
+source "$(cd "$(dirname "$0")" && pwd)/support/checks.sh"
+jogak_argument "${1:-}"
 for tool in xdotool xprop; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
 done
-JOGAK=$(cd "$(dirname "$JOGAK")" && pwd)/$(basename "$JOGAK")
 [ -n "${DISPLAY:-}" ] || { echo "FAIL: no X display (DISPLAY is not set)"; exit 1; }
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/jogak-identity.XXXXXX")
 mkdir -p "$WORK/run"
 chmod 700 "$WORK/run"
-GAME_PID=
-failures=0
-pass() { echo "PASS: $*"; }
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-now_ms() { date +%s%3N; }
-
-stop_game() {
-  if [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; then
-    kill "$GAME_PID" 2>/dev/null
-    wait "$GAME_PID" 2>/dev/null
-  fi
-  GAME_PID=
-}
 finish() {
   stop_game
   rm -rf "$WORK"

@@ -5,8 +5,8 @@
 // refuses, as a picture change does, a bitmap whose board of N-pixel tiles would not fit,
 // as soon as its header is read.
 // Exit status: 0 read, 1 not read (or the PNG not written), 2 bad usage.
-#include "board.h"
-#include "picture_reader.h"
+#include "board/board.h"
+#include "pictures/picture_reader.h"
 
 #include <QCoreApplication>
 #include <QImageWriter>

@@ -1,10 +1,15 @@
 // The program entry: the command line, the main window, the hidden picture window, then the
 // message loop.
-#include "application.h"
-#include "command_line.h"
-#include "startup.h"
+#include "app/command_line.h"
+#include "app/no_display.h"
+#include "app/startup.h"
+#include "app/translations.h"
+#include "main/desktop.h"
+#include "toolkit/application.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <cstdio>
 
 namespace {
@@ -31,7 +36,15 @@ int main(int argc, char* argv[])
     const std::string platform = ChoosePlatform(ReadPlatformEnvironment(), argc, argv);
     if (!platform.empty()) qputenv("QT_QPA_PLATFORM", platform.c_str());
 
+    WatchPlatformStart();
     QApplication app(argc, argv);
+    EndPlatformStartWatch();
+    LoadQtTranslations(QLocale::system());
     StartUp();
+    // Qt has taken its own options out of the arguments by now.
+    const std::string picture = PictureArgument(argc, argv);
+    // Named in full, as the file dialog names the file it returns.
+    if (!picture.empty())
+        OpenPictureOnceShown(QDir::cleanPath(QFileInfo(QString::fromLocal8Bit(picture.c_str())).absoluteFilePath()));
     return tk::Application->Run();
 }

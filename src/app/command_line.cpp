@@ -1,4 +1,4 @@
-#include "command_line.h"
+#include "app/command_line.h"
 
 #include "jogak_version.h"
 
@@ -16,21 +16,41 @@ bool Is(const char* argument, const char* option) { return argument && std::strc
 CommandLineRequest ReadCommandLine(int argc, const char* const* argv)
 {
     for (int i = 1; i < argc; ++i) {
+        // What follows "--" are file names, whatever they look like.
+        if (Is(argv[i], "--")) break;
         if (Is(argv[i], "--help") || Is(argv[i], "-h")) return CommandLineRequest::Help;
         if (Is(argv[i], "--version")) return CommandLineRequest::Version;
     }
     return CommandLineRequest::Play;
 }
 
+std::string PictureArgument(int argc, const char* const* argv)
+{
+    bool options = true;
+    for (int i = 1; i < argc; ++i) {
+        if (!argv[i] || !*argv[i]) continue;
+        if (options && Is(argv[i], "--")) {
+            options = false;
+            continue;
+        }
+        if (!options || argv[i][0] != '-') return argv[i];
+    }
+    return {};
+}
+
 std::string HelpText()
 {
-    return "Usage: jogak [--help | --version]\n"
+    return "Usage: jogak [--help | --version | PICTURE.bmp]\n"
            "A sliding-tile picture puzzle: slide the tiles back until the picture is whole.\n"
            "\n"
-           "  -h, --help  show this help and exit\n"
-           "  --version   show the version and exit\n"
+           "  PICTURE.bmp  play with this bitmap, opened as if chosen with Ctrl+C;\n"
+           "               a bitmap dropped on the window is opened the same way\n"
+           "  -h, --help   show this help and exit\n"
+           "  --version    show the version and exit\n"
            "\n"
            "Qt's own options, such as -platform NAME, work as well.\n"
+           "In the game, the arrow keys slide the tile beyond the blank into it, and H\n"
+           "slides one tile along a shortest way home.\n"
            "The menu, its keys and the pictures the game reads are in jogak(6).\n";
 }
 

@@ -8,6 +8,11 @@
 enum class CommandLineRequest { Play, Help, Version };
 CommandLineRequest ReadCommandLine(int argc, const char* const* argv);
 
+// The picture file the command line names, as a desktop's "open with" gives it: the first
+// argument that is not an option, or every argument after "--". Called once Qt has taken its
+// own options out of the arguments. "" when there is none; any further files are ignored.
+std::string PictureArgument(int argc, const char* const* argv);
+
 // What --help and --version print.
 std::string HelpText();
 std::string VersionText();

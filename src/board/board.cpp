@@ -1,6 +1,7 @@
-#include "board.h"
+#include "board/board.h"
 
 #include <algorithm>
+#include <vector>
 
 std::uint8_t TileSize = 0;
 std::uint8_t ColCount = 0;
@@ -10,6 +11,18 @@ board::BoardTable HomeBoard = {};
 
 namespace {
 bool InTable(int row, int column) { return board::Within(row, column, board::kTableSide, board::kTableSide); }
+
+// Every move since the last reset to home order, a move and the one that undoes it cancelled
+// as they come.
+std::vector<std::uint8_t> movesSinceHome;
+
+void RecordMove(std::uint8_t direction)
+{
+    if (!movesSinceHome.empty() && movesSinceHome.back() == board::Opposite(direction))
+        movesSinceHome.pop_back();
+    else
+        movesSinceHome.push_back(direction);
+}
 }  // namespace
 
 int BlankValue() { return int(RowCount) * int(ColCount); }
@@ -78,6 +91,7 @@ void SwapBoardCells(std::uint8_t row, std::uint8_t column, std::uint8_t directio
     std::uint8_t moved = Board[row][column];
     Board[row][column] = Board[nrow][ncolumn];
     Board[nrow][ncolumn] = moved;
+    RecordMove(direction);
 }
 
 void ResetCell(int row, int column)
@@ -85,6 +99,7 @@ void ResetCell(int row, int column)
     if (!InTable(row, column)) return;
     Board[row][column] = HomeNumber(row, column);
     HomeBoard[row][column] = Board[row][column];
+    movesSinceHome.clear();
 }
 
 void ResetBoard()
@@ -109,3 +124,11 @@ bool BoardFits(long long columns, long long rows)
 }
 
 bool BoardPlayable() { return BlankValue() >= 2 && BoardFits(ColCount, RowCount); }
+
+std::vector<std::uint8_t> WayBack()
+{
+    // The same tiles slide back the other way, the last move first.
+    std::vector<std::uint8_t> way(movesSinceHome.rbegin(), movesSinceHome.rend());
+    for (std::uint8_t& d : way) d = board::Opposite(d);
+    return way;
+}

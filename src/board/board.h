@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // The board's own types and figures live in namespace board; the program-wide variables and
 // the routines over them keep the plain names the rest of the game knows them by.
@@ -65,6 +66,10 @@ std::uint8_t BlankBelow(std::uint8_t row, std::uint8_t column);
 std::uint8_t BlankLeft(std::uint8_t row, std::uint8_t column);
 std::uint8_t MoveDirection(std::uint8_t row, std::uint8_t column);
 void SwapBoardCells(std::uint8_t row, std::uint8_t column, std::uint8_t direction);
+
+// The moves that undo every move since the board was last reset to home order, in the order
+// to make them, with moves that undo each other left out.
+std::vector<std::uint8_t> WayBack();
 
 // Both tables get the home order of the current board for one cell.
 void ResetCell(int row, int column);

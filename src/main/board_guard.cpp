@@ -1,7 +1,7 @@
-#include "board_guard.h"
+#include "main/board_guard.h"
 
-#include "application.h"
-#include "sysutils.h"
+#include "toolkit/application.h"
+#include "toolkit/sysutils.h"
 
 TBoardGuard BoardGuard;
 

@@ -2,20 +2,23 @@
 // the middle of their work; this one guard decides what such input may do.
 #pragma once
 
-#include "board.h"
+#include "board/board.h"
 
 #include <cstdint>
 #include <deque>
 
 class TMyImg;
 
-enum class TActivity { Idle, PlayerSlide, Shuffling, Building };
+// Starting covers the start command's own work, the board back home and the corner tile's
+// vanishing; its shuffle runs as Shuffling inside it.
+enum class TActivity { Idle, PlayerSlide, Starting, Shuffling, Building };
 
-// One of the player's inputs on the board: a click on a tile, or an arrow key, which
-// finds the tile it moves only when it is played.
+// One of the player's inputs on the board: a click on a tile, an arrow key or the hint key;
+// a key finds the tile it moves only when it is played.
 struct TPlayerInput {
     TMyImg* tile = nullptr;
     std::uint8_t arrow = board::DirNone;
+    bool hint = false;
 };
 
 class TBoardGuard {
@@ -40,7 +43,8 @@ public:
     void Queue(const TPlayerInput& input) { waiting_.push_back(input); }
     // The next waiting input; false when there is none, or the window is closing.
     bool NextInput(TPlayerInput& input);
-    void DropQueuedClicks() { waiting_.clear(); }
+    // Forgets the waiting clicks and arrow keys alike.
+    void DropQueuedInput() { waiting_.clear(); }
     // Forget everything; a new main window starts with an idle board.
     void Reset();
 

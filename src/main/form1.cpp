@@ -1,9 +1,16 @@
 // The main window: its construction from the design, start-up, stray clicks and closing.
-#include "application.h"
-#include "form1_layout.h"
-#include "main.h"
-#include "picture_reader.h"
-#include "sysutils.h"
+#include "main/form1.h"
+
+#include "board/board.h"
+#include "main/accessible.h"
+#include "main/desktop.h"
+#include "main/form1_layout.h"
+#include "main/hint.h"
+#include "main/play.h"
+#include "main/tiles.h"
+#include "pictures/picture_reader.h"
+#include "toolkit/sysutils.h"
+#include "window_fit.h"
 
 #include <QMenuBar>
 
@@ -29,17 +36,24 @@ std::uint8_t ArrowDirection(int key, Qt::KeyboardModifiers shift)
     }
 }
 
+// H, in either case, asks for a hint; Shift is the only modifier it takes.
+bool IsHintKey(int key, Qt::KeyboardModifiers shift)
+{
+    return key == Qt::Key_H && !(shift & ~Qt::KeyboardModifiers(Qt::ShiftModifier));
+}
+
 }  // namespace
 
 TForm1::TForm1() : tk::TForm(tk::TBorderStyle::None, true) {}
 
 TForm1::~TForm1()
 {
+    // The hint's table build may still be running on its own thread: it ends with the board.
+    StopHintWork();
     // The tiles go with the board panel; the swap buffer, which has no parent, goes here,
     // while the application that made it still exists.
     SpareImage.reset();
-    for (auto& row : TileGrid)
-        for (TMyImg*& tile : row) tile = nullptr;
+    TileGrid.Forget();
     if (Form1 == this) Form1 = nullptr;
 }
 
@@ -54,6 +68,8 @@ void TForm1::Construct()
               layout::kForm1.clientHeight + (MainMenu() ? MainMenu()->Bar()->height() : 0));
     CreateComponents();
     CreateMenu();
+    AcceptPictureDrops(*this);
+    DescribeToAssistiveTechnology(*this);
     OnClick = [this] { FormClick(); };
     OnDestroy = [this] { FormDestroy(); };
     OnCreate = [this] { FormCreate(); };
@@ -121,18 +137,18 @@ void TForm1::CreateMenu()
 
 void TForm1::FormCreate()
 {
-    Image1->SetLeft(layout::kPictureLeftPutAway);
+    Image1->SetLeft(PictureLeftPutAway());
     Image1->SetTop(10);
     TileSize = 50;
     CreateTiles();
     BuildBoard();
     FitSourcePicture();
-    SetWidth(Panel1->Width() + layout::kWidthOverPanel);
-    SetHeight(Panel1->Height() + layout::kHeightOverPanel);
-    CentreOnScreen();
+    SetWidth(WindowWidth(Panel1->Width(), TWidthFit::BoardAlone));
+    SetHeight(WindowHeight(Panel1->Height(), THeightFit::BoardBuilt));
+    CentreAcrossScreen();
 }
 
-void TForm1::CentreOnScreen() { SetLeft(tk::ScreenLeft() + (GetSystemMetrics(SM_CXSCREEN) - Width()) / 2); }
+void TForm1::CentreAcrossScreen() { SetLeft(tk::ScreenLeft() + (GetSystemMetrics(SM_CXSCREEN) - DesignWidth()) / 2); }
 
 void TForm1::FormClick() { MessageBeep(0); }
 
@@ -144,9 +160,15 @@ void TForm1::FormDestroy() { Close(); }
 
 void TForm1::FormKeyDown(int& key, Qt::KeyboardModifiers shift)
 {
+    // While the tile size panel is open its edit box has the keys, the arrows for its caret.
+    if (Panel2->Visible()) return;
+    if (IsHintKey(key, shift)) {
+        key = 0;
+        HintKeyClick();
+        return;
+    }
     const std::uint8_t direction = ArrowDirection(key, shift);
-    // While the tile size panel is open its edit box has the arrows, for its caret.
-    if (direction == board::DirNone || Panel2->Visible()) return;
+    if (direction == board::DirNone) return;
     key = 0;
     ArrowKeyClick(direction);
 }

@@ -1,7 +1,7 @@
 // The design-time description of the main window.
 #pragma once
 
-#include "main.h"
+#include "main/form1.h"
 
 #include <QColor>
 #include <QFont>
@@ -49,19 +49,6 @@ struct TMenuDesign {
     const char* caption;
     std::vector<TMenuItemDesign> items;
 };
-
-// How far the window reaches past the board panel (or, for the whole-picture view, past the
-// picture) after each command that sizes it. These are the figures the window was designed
-// with; they differ from command to command, and each command keeps its own.
-constexpr int kWidthOverPanel = 10;              // start-up, and the whole-picture view put away
-constexpr int kWidthOverPanelAfterChange = 18;   // a new picture
-constexpr int kWidthOverPicture = 10;            // the whole-picture view shown beside the board
-constexpr int kHeightOverPanel = 30;             // start-up and every build of the board
-constexpr int kHeightOverPanelAfterResize = 28;  // a new tile size
-// Where the source picture stands: at the left while it is put away behind the board, and
-// this far right of the board panel while the whole-picture view shows it.
-constexpr int kPictureLeftPutAway = 10;
-constexpr int kPictureGapBesideBoard = 5;
 
 extern const TFormDesign kForm1;
 extern const std::vector<TMenuDesign> kForm1Menu;

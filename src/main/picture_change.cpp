@@ -1,8 +1,10 @@
 // Another picture for the puzzle, and the whole picture shown beside the board.
-#include "exceptions.h"
-#include "form1_layout.h"
-#include "main.h"
-#include "picture_reader.h"
+#include "main/board_guard.h"
+#include "main/form1.h"
+#include "main/tiles.h"
+#include "pictures/picture_reader.h"
+#include "toolkit/exceptions.h"
+#include "window_fit.h"
 
 #include <vector>
 
@@ -16,7 +18,7 @@ QImage ReadNewPicture(const QString& fileName)
     // A picture with too many pieces is refused as soon as its size is known, before its
     // pixels take any memory.
     pictures::LoadedPicture picture = pictures::LoadPictureFile(fileName, [](int width, int height) {
-        if (!BoardFits(width / TileSize, height / TileSize)) throw tk::Exception(QString::fromUtf8(kTooManyPieces));
+        if (!CountsFor(width, height, TileSize).Fit()) throw tk::Exception(QString::fromUtf8(kTooManyPieces));
     });
     // Only a bitmap can be cut into tiles; an icon or a metafile is refused before it
     // replaces the picture.
@@ -31,6 +33,19 @@ void TForm1::Change_ImgClick()
 {
     if (BoardGuard.RefuseWhileBusy()) return;
     if (!OpenDlg.Execute()) return;
+    LoadPicture(OpenDlg.FileName);
+}
+
+void TForm1::OpenPicture(const QString& fileName)
+{
+    if (BoardGuard.RefuseWhileBusy()) return;
+    // The dialog offers this name the next time, as it does the one chosen in it.
+    OpenDlg.FileName = fileName;
+    LoadPicture(fileName);
+}
+
+void TForm1::LoadPicture(const QString& fileName)
+{
     std::vector<TMyImg*> hidden;
     ForEachTile([&hidden](TMyImg* tile, int, int) {
         if (tile->Visible()) hidden.push_back(tile);
@@ -38,19 +53,18 @@ void TForm1::Change_ImgClick()
     });
     QImage picture;
     try {
-        picture = ReadNewPicture(OpenDlg.FileName);
+        picture = ReadNewPicture(fileName);
     } catch (...) {
         // A file that cannot be used leaves the board as it was, a game in progress included.
         for (TMyImg* tile : hidden) tile->SetVisible(true);
         throw;
     }
     Image1->SetBitmap(picture);
-    ColCount = std::uint8_t(Image1->Width() / TileSize);
-    RowCount = std::uint8_t(Image1->Height() / TileSize);
+    TakeCounts(CountsFor(Image1->Width(), Image1->Height(), TileSize));
     FitSourcePicture();
     FitBoardPanel();
-    SetWidth(Panel1->Width() + layout::kWidthOverPanelAfterChange);
-    CentreOnScreen();
+    SetWidth(WindowWidth(Panel1->Width(), TWidthFit::NewPicture));
+    CentreAcrossScreen();
     N2Click();
     BuildBoard();
 }
@@ -59,12 +73,12 @@ void TForm1::N2Click()
 {
     N2->SetChecked(!N2->Checked());
     if (N2->Checked()) {
-        SetWidth(Width() + Image1->Width() + layout::kWidthOverPicture);
-        CentreOnScreen();
-        Image1->SetLeft(Panel1->Left() + Panel1->Width() + layout::kPictureGapBesideBoard);
+        SetWidth(WindowWidthWithPicture(DesignWidth(), Image1->Width()));
+        CentreAcrossScreen();
+        Image1->SetLeft(PictureLeftBesideBoard(Panel1->Left(), Panel1->Width()));
     } else {
-        SetWidth(Panel1->Width() + layout::kWidthOverPanel);
-        CentreOnScreen();
-        Image1->SetLeft(layout::kPictureLeftPutAway);
+        SetWidth(WindowWidth(Panel1->Width(), TWidthFit::BoardAlone));
+        CentreAcrossScreen();
+        Image1->SetLeft(PictureLeftPutAway());
     }
 }

@@ -1,8 +1,10 @@
 // One move on screen: the tile glides into the blank one pixel at a time, then the two
 // cells exchange pictures and the tile jumps back to its own cell.
-#include "application.h"
-#include "main.h"
-#include "sysutils.h"
+#include "main/slide.h"
+
+#include "main/tiles.h"
+#include "toolkit/application.h"
+#include "toolkit/sysutils.h"
 
 namespace {
 

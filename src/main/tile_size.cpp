@@ -1,7 +1,9 @@
 // The tile size panel: the player picks 10 to 50 pixels and the board is cut anew.
-#include "conversion.h"
-#include "form1_layout.h"
-#include "main.h"
+#include "main/board_guard.h"
+#include "main/form1.h"
+#include "main/tiles.h"
+#include "toolkit/conversion.h"
+#include "window_fit.h"
 
 void TForm1::CellClick()
 {
@@ -15,46 +17,82 @@ void TForm1::CellClick()
     });
 }
 
-void TForm1::Button1Click()
+namespace {
+
+// The counts a typed tile size gives the whole picture, or false when the size is refused:
+// its warning is then shown. Out of range, and not a multiple of 10, each hide the warnings
+// they cover; too many pieces lies over the others.
+bool AcceptTileSize(TForm1& form, int v, TBoardCounts& counts)
 {
-    if (BoardGuard.RefuseWhileBusy()) return;
-    const int v = tk::StrToInt(Edit1->Text());
     if (v < 10 || v > 50) {
-        war_Small_Large->SetVisible(true);
-        Max_War->SetVisible(false);
-        CellClick();
-        return;
+        form.war_Small_Large->SetVisible(true);
+        form.Max_War->SetVisible(false);
+        return false;
     }
     if (v % 10 != 0) {
-        war10->SetVisible(true);
-        war_Small_Large->SetVisible(false);
-        Max_War->SetVisible(false);
-        CellClick();
-        return;
+        form.war10->SetVisible(true);
+        form.war_Small_Large->SetVisible(false);
+        form.Max_War->SetVisible(false);
+        return false;
     }
-    const tk::TImage* source = Image1;
-    if (!BoardFits(source->Picture().Width() / v, source->Picture().Height() / v)) {
-        // Too many pieces for the board: the warning lies over the others and nothing changes.
-        Max_War->SetVisible(true);
-        CellClick();
-        return;
+    // The picture's own size, not the control's, which is trimmed to the former tile size.
+    const tk::TPicture& picture = form.Image1->Picture();
+    counts = CountsFor(picture.Width(), picture.Height(), v);
+    if (!counts.Fit()) {
+        form.Max_War->SetVisible(true);
+        return false;
     }
+    return true;
+}
+
+// The tile size and the counts become the board's, and the board panel, the window's height
+// and the source picture's control follow them.
+void TakeTileSize(TForm1& form, int v, const TBoardCounts& counts)
+{
     TileSize = std::uint8_t(v);
-    ColCount = std::uint8_t(source->Picture().Width() / v);
-    RowCount = std::uint8_t(source->Picture().Height() / v);
+    TakeCounts(counts);
     FitBoardPanel();
-    SetHeight(Panel1->Height() + layout::kHeightOverPanelAfterResize);
+    form.SetHeight(WindowHeight(form.Panel1->Height(), THeightFit::NewTileSize));
     FitSourcePicture();
-    BoardGuard.DropQueuedClicks();
+}
+
+// Every tile of the new board shown, cut and enabled in home order. No message is processed
+// on the way, so the board appears all at once when the handler returns.
+void CutBoardAtNewSize()
+{
+    BoardGuard.DropQueuedInput();
     ForEachTile([](TMyImg* tile, int r, int c) {
         tile->SetVisible(true);
         CutCell(r, c);
+        // The same handler the tile was made with: binding it again changes nothing, and a
+        // tile's click is its own TileClick whatever happened to the board before.
         tile->OnClick = [tile] { tile->TileClick(); };
         tile->SetEnabled(true);
     });
     HideTilesOutsideBoard();
     KeepCornerPiece();
-    Panel2->SetVisible(false);
-    Panel1->SetEnabled(true);
-    Image1->SetVisible(true);
+}
+
+void CloseSizePanel(TForm1& form)
+{
+    form.Panel2->SetVisible(false);
+    form.Panel1->SetEnabled(true);
+    form.Image1->SetVisible(true);
+}
+
+}  // namespace
+
+void TForm1::Button1Click()
+{
+    if (BoardGuard.RefuseWhileBusy()) return;
+    const int v = tk::StrToInt(Edit1->Text());
+    TBoardCounts counts;
+    if (!AcceptTileSize(*this, v, counts)) {
+        // The panel stays open for another try, its warning shown.
+        CellClick();
+        return;
+    }
+    TakeTileSize(*this, v, counts);
+    CutBoardAtNewSize();
+    CloseSizePanel(*this);
 }

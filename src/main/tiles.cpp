@@ -1,13 +1,18 @@
 // The tiles: made once, cut from the source picture, and the board built or restored.
-#include "application.h"
-#include "form1_layout.h"
-#include "main.h"
+#include "main/tiles.h"
+
+#include "main/accessible.h"
+#include "main/board_guard.h"
+#include "main/form1.h"
+#include "main/play.h"
+#include "toolkit/accessibility.h"
+#include "toolkit/application.h"
+#include "window_fit.h"
 
 #include <algorithm>
 
-TMyImg* TileGrid[kGridSide + 1][kGridSide + 1] = {};
+TTileGrid TileGrid;
 std::unique_ptr<TMyImg> SpareImage;
-std::int32_t ShuffleMoves = 0;
 
 int GridRows() { return std::min<int>(RowCount, kGridSide); }
 int GridColumns() { return std::min<int>(ColCount, kGridSide); }
@@ -34,23 +39,62 @@ void FitSourcePicture()
     Form1->Image1->SetHeight(RowCount * TileSize);
 }
 
+void TTileGrid::Make(int row, int column)
+{
+    // Made straight on the board panel: a control that is given its parent later costs a
+    // second round of set-up.
+    auto* tile = new TMyImg(Form1->Panel1);
+    tiles_[row][column] = tile;
+    tile->Row = std::uint8_t(row);
+    tile->Col = std::uint8_t(column);
+    tile->SetWidth(side_);
+    tile->SetHeight(side_);
+    tile->OnClick = [tile] { tile->TileClick(); };
+    tile->SetVisible(false);
+    // A tile made late may be made while the board panel is disabled, as it is while the
+    // tile size panel is open.
+    tk::DescribeAnewOnceMade(*tile);
+}
+
+void TTileGrid::MakeFirst(int rows, int columns, int side)
+{
+    side_ = side;
+    pending_ = true;
+    for (int r = 1; r <= std::min(rows, kGridSide); ++r)
+        for (int c = 1; c <= std::min(columns, kGridSide); ++c) Make(r, c);
+}
+
+void TTileGrid::MakeRest()
+{
+    if (!pending_) return;
+    pending_ = false;
+    // Later tiles lie above earlier ones on the panel. Made in reading order after the first
+    // board's, every tile still lies above its left and upper neighbours, as when all are made
+    // in reading order: a sliding tile passes over or under its neighbour as it always did.
+    for (int r = 1; r <= kGridSide; ++r)
+        for (int c = 1; c <= kGridSide; ++c)
+            if (!tiles_[r][c]) Make(r, c);
+}
+
+void TTileGrid::Forget()
+{
+    for (auto& row : tiles_)
+        for (TMyImg*& tile : row) tile = nullptr;
+    pending_ = false;
+}
+
+TMyImg* TTileGrid::Lookup(int row, int column)
+{
+    if (!tiles_[row][column] && pending_) MakeRest();
+    return tiles_[row][column];
+}
+
 void CreateTiles()
 {
-    for (int r = 1; r <= kGridSide; ++r) {
-        for (int c = 1; c <= kGridSide; ++c) {
-            // Made straight on the board panel: a control that is given its parent later
-            // costs a second round of set-up, 900 times over.
-            auto* tile = new TMyImg(Form1->Panel1);
-            TileGrid[r][c] = tile;
-            tile->Row = std::uint8_t(r);
-            tile->Col = std::uint8_t(c);
-            tile->SetWidth(TileSize);
-            tile->SetHeight(TileSize);
-            tile->OnClick = [tile] { tile->TileClick(); };
-            tile->SetVisible(false);
-        }
-    }
+    TileGrid.MakeFirst(Form1->Image1->Height() / TileSize, Form1->Image1->Width() / TileSize, TileSize);
 }
+
+void CreateRemainingTiles() { TileGrid.MakeRest(); }
 
 void CutPiece(TMyImg* tile, int row, int column)
 {
@@ -68,6 +112,7 @@ void CutCell(int row, int column)
     CutPiece(tile, row, column);
     tile->SetBounds(TilePlace(column), TilePlace(row), TileSize, TileSize);
     ResetCell(row, column);
+    NameTile(tile);
 }
 
 void KeepCornerPiece()
@@ -81,20 +126,21 @@ void KeepCornerPiece()
 
 void HideTilesOutsideBoard()
 {
+    // A tile not made yet has never been shown.
     for (int r = 1; r <= kGridSide; ++r)
         for (int c = 1; c <= kGridSide; ++c)
-            if (!board::Within(r, c, RowCount, ColCount)) TileGrid[r][c]->SetVisible(false);
+            if (TMyImg* tile = TileGrid.Made(r, c); tile && !board::Within(r, c, RowCount, ColCount))
+                tile->SetVisible(false);
 }
 
 void TForm1::BuildBoard()
 {
     TBoardGuard::Scope building(TActivity::Building);
-    BoardGuard.DropQueuedClicks();
+    BoardGuard.DropQueuedInput();
     SpareImage = std::make_unique<TMyImg>();
     SpareImage->SetLeft(-100);
     SpareImage->SetTop(-100);
-    RowCount = std::uint8_t(Image1->Height() / TileSize);
-    ColCount = std::uint8_t(Image1->Width() / TileSize);
+    TakeCounts(CountsFor(Image1->Width(), Image1->Height(), TileSize));
     FitBoardPanel();
     HideTilesOutsideBoard();
     tk::Application->ProcessMessages();
@@ -105,13 +151,13 @@ void TForm1::BuildBoard()
         tk::Application->ProcessMessages();
     });
     ShuffleMoves = 5;
-    SetHeight(PanelFit(RowCount) + layout::kHeightOverPanel);
+    SetHeight(WindowHeight(PanelFit(RowCount), THeightFit::BoardBuilt));
     KeepCornerPiece();
 }
 
 void RestoreHomeOrder()
 {
-    BoardGuard.DropQueuedClicks();
+    BoardGuard.DropQueuedInput();
     if (RowCount == 0) return;
     ForEachTile([](TMyImg*, int r, int c) { CutCell(r, c); });
     KeepCornerPiece();

@@ -1,7 +1,7 @@
 // Windows and OS/2 1.x bitmaps, decoded by hand: Qt's own BMP reader accepts header forms
 // the game refuses and reports success on truncated pixel data, so it never sees a file.
 #include "byte_reader.h"
-#include "picture_reader.h"
+#include "pictures/picture_reader.h"
 
 #include <QtCore/qalgorithms.h>
 
@@ -51,6 +51,10 @@ struct Header {
     int bitCount = 0;
     quint32 compression = kRgb;
     quint32 masks[3] = {0, 0, 0};  // red, green, blue
+    // As the file gives them.
+    quint32 headerSize = 0;  // kCoreHeaderSize or kInfoHeaderSize
+    quint32 colorsUsed = 0;  // 0: as many as the bit count can index
+    quint32 offBits = 0;     // where the file header says the pixels start
 };
 
 // One colour field of a 16- or 32-bit pixel: (pixel & mask) >> shift is at most 8 bits
@@ -283,6 +287,131 @@ void DecodeRle(const Header& h, ByteSource& source, qint64 dataStart, const QRgb
     }
 }
 
+// The file header and the info header that follows it, both checked: the signature, one of
+// the two header forms, and a combination of bit count, compression and row order that the
+// form allows. `p` holds the first kHeadersMax bytes of a file of `size` bytes, or all of it.
+Header ReadHeader(const Byte* p, qint64 size)
+{
+    if (p[0] != 'B' || p[1] != 'M') Fail(kBitmapNotValid);
+    Header h;
+    h.offBits = U32(p + 10);
+    if (size < kFileHeaderSize + 4) Fail(kStreamReadError);
+    h.headerSize = U32(p + 14);
+    if (h.headerSize != kCoreHeaderSize && h.headerSize != kInfoHeaderSize) Fail(kBitmapNotValid);
+    if (size < kFileHeaderSize + h.headerSize) Fail(kStreamReadError);
+
+    const Byte* info = p + kFileHeaderSize;
+    qint64 rawHeight = 0;
+    int planes = 0;
+    if (h.headerSize == kCoreHeaderSize) {
+        h.width = U16(info + 4);
+        rawHeight = U16(info + 6);
+        planes = U16(info + 8);
+        h.bitCount = U16(info + 10);
+    } else {
+        h.width = I32(info + 4);
+        rawHeight = I32(info + 8);
+        planes = U16(info + 12);
+        h.bitCount = U16(info + 14);
+        h.compression = U32(info + 16);
+        h.colorsUsed = U32(info + 32);
+    }
+
+    // Every combination of bit count, compression and row order the two headers allow.
+    bool fits = false;
+    switch (h.compression) {
+    case kRgb:
+        fits = h.bitCount == 1 || h.bitCount == 4 || h.bitCount == 8 || h.bitCount == 24 ||
+               (h.headerSize == kInfoHeaderSize && (h.bitCount == 16 || h.bitCount == 32));
+        break;
+    case kRle8:
+        fits = h.bitCount == 8 && rawHeight > 0;
+        break;
+    case kRle4:
+        fits = h.bitCount == 4 && rawHeight > 0;
+        break;
+    case kBitfields:
+        fits = h.bitCount == 16 || h.bitCount == 32;
+        break;
+    default:
+        break;
+    }
+    if (!fits || h.width <= 0 || rawHeight == 0 || planes != 1) Fail(kBitmapNotValid);
+    h.topDown = rawHeight < 0;
+    const qint64 rows = rawHeight < 0 ? -rawHeight : rawHeight;
+    if (qint64(h.width) * rows > kMaxPicturePixels) Fail(kBitmapNotValid);
+    h.height = int(rows);
+    return h;
+}
+
+// The colour masks of a 16- or 32-bit pixel: the file's own after a bitfields header, the
+// fixed ones of the bit count otherwise. Returns where the headers and the masks end.
+qint64 ReadMasks(Header& h, const Byte* p, qint64 size)
+{
+    qint64 headersEnd = kFileHeaderSize + h.headerSize;
+    if (h.compression == kBitfields) {
+        headersEnd += 12;
+        if (size < headersEnd) Fail(kStreamReadError);
+        // Bits beyond the pixel's own are dropped; what is left of each mask must be one
+        // run of bits, and no bit may belong to two colours.
+        const quint32 usable = h.bitCount == 16 ? 0xffffu : 0xffffffffu;
+        quint32 taken = 0;
+        for (int i = 0; i < 3; ++i) {
+            const quint32 mask = U32(p + kFileHeaderSize + h.headerSize + 4 * i) & usable;
+            if (!OneRunOfBits(mask) || (mask & taken) != 0) Fail(kBitmapNotValid);
+            taken |= mask;
+            h.masks[i] = mask;
+        }
+    } else if (h.bitCount == 16) {
+        h.masks[0] = 0x7c00u;
+        h.masks[1] = 0x03e0u;
+        h.masks[2] = 0x001fu;
+    } else if (h.bitCount == 32) {
+        h.masks[0] = 0xff0000u;
+        h.masks[1] = 0x00ff00u;
+        h.masks[2] = 0x0000ffu;
+    }
+    return headersEnd;
+}
+
+// The colour table: 3-byte entries after a core header, 4-byte ones otherwise.
+qint64 PaletteEntrySize(const Header& h) { return h.headerSize == kCoreHeaderSize ? 3 : 4; }
+
+// The number of entries the header declares for the colour table. Above 8 bits a pixel the
+// table only helps displays with few colours, and is skipped.
+qint64 DeclaredColors(const Header& h)
+{
+    if (h.bitCount > 8) return h.colorsUsed;
+    if (h.colorsUsed > 256) Fail(kBitmapNotValid);
+    return h.colorsUsed != 0 ? h.colorsUsed : (1 << h.bitCount);
+}
+
+// Where the pixels start: at bfOffBits whenever it points at or after the headers and
+// masks, so writers that align the pixels or write a shorter palette than the header
+// declares (leaving bfOffBits right after it) read as they meant; the palette then
+// ends where the pixels begin. A zero or impossibly small bfOffBits is a writer that
+// did not fill it in: the pixels follow the declared palette.
+qint64 PixelStart(const Header& h, qint64 headersEnd, qint64 paletteEnd, qint64 size)
+{
+    if (h.offBits > size) Fail(kBitmapNotValid);
+    if (h.offBits >= headersEnd) return h.offBits;
+    if (paletteEnd > size) Fail(kBitmapNotValid);
+    return paletteEnd;
+}
+
+// The palette of a bitmap of up to 8 bits a pixel, from the entries that lie before the
+// pixels. Indices beyond them show black: the table is always full size.
+void ReadPalette(const Header& h, const Byte* p, qint64 headersEnd, qint64 colors, qint64 dataStart, QRgb* palette)
+{
+    std::fill(palette, palette + 256, kBlack);
+    if (h.bitCount > 8) return;
+    const qint64 entrySize = PaletteEntrySize(h);
+    const qint64 present = std::min(colors, (dataStart - headersEnd) / entrySize);
+    const Byte* entry = p + headersEnd;
+    for (qint64 i = 0; i < present; ++i, entry += entrySize)
+        palette[i] = kOpaque | (QRgb(entry[2]) << 16) | (QRgb(entry[1]) << 8) | QRgb(entry[0]);
+}
+
 }  // namespace
 
 QImage DecodeBitmap(const QByteArray& bytes, const SizeCheck& checkSize)
@@ -303,117 +432,14 @@ QImage DecodeBitmap(ByteSource& source, const SizeCheck& checkSize)
     const Span headers = source.Bytes(0, kHeadersMax);
     if (headers.size < std::min(size, kHeadersMax)) Fail(kStreamReadError);
     const Byte* p = headers.data;
-    if (p[0] != 'B' || p[1] != 'M') Fail(kBitmapNotValid);
-    const quint32 offBits = U32(p + 10);
-    if (size < kFileHeaderSize + 4) Fail(kStreamReadError);
-    const quint32 headerSize = U32(p + 14);
-    if (headerSize != kCoreHeaderSize && headerSize != kInfoHeaderSize) Fail(kBitmapNotValid);
-    if (size < kFileHeaderSize + headerSize) Fail(kStreamReadError);
 
-    const Byte* info = p + kFileHeaderSize;
-    Header h;
-    qint64 rawHeight = 0;
-    int planes = 0;
-    quint32 colorsUsed = 0;
-    if (headerSize == kCoreHeaderSize) {
-        h.width = U16(info + 4);
-        rawHeight = U16(info + 6);
-        planes = U16(info + 8);
-        h.bitCount = U16(info + 10);
-    } else {
-        h.width = I32(info + 4);
-        rawHeight = I32(info + 8);
-        planes = U16(info + 12);
-        h.bitCount = U16(info + 14);
-        h.compression = U32(info + 16);
-        colorsUsed = U32(info + 32);
-    }
-
-    // Every combination of bit count, compression and row order the two headers allow.
-    bool fits = false;
-    switch (h.compression) {
-    case kRgb:
-        fits = h.bitCount == 1 || h.bitCount == 4 || h.bitCount == 8 || h.bitCount == 24 ||
-               (headerSize == kInfoHeaderSize && (h.bitCount == 16 || h.bitCount == 32));
-        break;
-    case kRle8:
-        fits = h.bitCount == 8 && rawHeight > 0;
-        break;
-    case kRle4:
-        fits = h.bitCount == 4 && rawHeight > 0;
-        break;
-    case kBitfields:
-        fits = h.bitCount == 16 || h.bitCount == 32;
-        break;
-    default:
-        break;
-    }
-    if (!fits || h.width <= 0 || rawHeight == 0 || planes != 1) Fail(kBitmapNotValid);
-    h.topDown = rawHeight < 0;
-    const qint64 rows = rawHeight < 0 ? -rawHeight : rawHeight;
-    if (qint64(h.width) * rows > kMaxPicturePixels) Fail(kBitmapNotValid);
-    h.height = int(rows);
+    Header h = ReadHeader(p, size);
     if (checkSize) checkSize(h.width, h.height);
-
-    qint64 headersEnd = kFileHeaderSize + headerSize;
-    if (h.compression == kBitfields) {
-        headersEnd += 12;
-        if (size < headersEnd) Fail(kStreamReadError);
-        // Bits beyond the pixel's own are dropped; what is left of each mask must be one
-        // run of bits, and no bit may belong to two colours.
-        const quint32 usable = h.bitCount == 16 ? 0xffffu : 0xffffffffu;
-        quint32 taken = 0;
-        for (int i = 0; i < 3; ++i) {
-            const quint32 mask = U32(p + kFileHeaderSize + headerSize + 4 * i) & usable;
-            if (!OneRunOfBits(mask) || (mask & taken) != 0) Fail(kBitmapNotValid);
-            taken |= mask;
-            h.masks[i] = mask;
-        }
-    } else if (h.bitCount == 16) {
-        h.masks[0] = 0x7c00u;
-        h.masks[1] = 0x03e0u;
-        h.masks[2] = 0x001fu;
-    } else if (h.bitCount == 32) {
-        h.masks[0] = 0xff0000u;
-        h.masks[1] = 0x00ff00u;
-        h.masks[2] = 0x0000ffu;
-    }
-
-    // The colour table: 3-byte entries after a core header, 4-byte ones otherwise. Above
-    // 8 bits a pixel it only helps displays with few colours, and is skipped.
-    const qint64 entrySize = headerSize == kCoreHeaderSize ? 3 : 4;
-    qint64 colors = 0;
-    if (h.bitCount <= 8) {
-        if (colorsUsed > 256) Fail(kBitmapNotValid);
-        colors = colorsUsed != 0 ? colorsUsed : (1 << h.bitCount);
-    } else {
-        colors = colorsUsed;
-    }
-    const qint64 paletteEnd = headersEnd + colors * entrySize;
-
-    // Where the pixels start: at bfOffBits whenever it points at or after the headers and
-    // masks, so writers that align the pixels or write a shorter palette than the header
-    // declares (leaving bfOffBits right after it) read as they meant; the palette then
-    // ends where the pixels begin. A zero or impossibly small bfOffBits is a writer that
-    // did not fill it in: the pixels follow the declared palette.
-    if (offBits > size) Fail(kBitmapNotValid);
-    qint64 dataStart = 0;
-    if (offBits >= headersEnd) {
-        dataStart = offBits;
-    } else {
-        if (paletteEnd > size) Fail(kBitmapNotValid);
-        dataStart = paletteEnd;
-    }
-
-    // Indices beyond the palette show black: the table is always full size.
+    const qint64 headersEnd = ReadMasks(h, p, size);
+    const qint64 colors = DeclaredColors(h);
+    const qint64 dataStart = PixelStart(h, headersEnd, headersEnd + colors * PaletteEntrySize(h), size);
     QRgb palette[256];
-    std::fill(palette, palette + 256, kBlack);
-    if (h.bitCount <= 8) {
-        const qint64 present = std::min(colors, (dataStart - headersEnd) / entrySize);
-        const Byte* entry = p + headersEnd;
-        for (qint64 i = 0; i < present; ++i, entry += entrySize)
-            palette[i] = kOpaque | (QRgb(entry[2]) << 16) | (QRgb(entry[1]) << 8) | QRgb(entry[0]);
-    }
+    ReadPalette(h, p, headersEnd, colors, dataStart, palette);
 
     const qint64 available = size - dataStart;
     const qint64 rowBits = qint64(h.width) * h.bitCount;

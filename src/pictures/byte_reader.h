@@ -3,7 +3,7 @@
 // own and stay cheap enough for pixel loops.
 #pragma once
 
-#include "picture_reader.h"
+#include "pictures/picture_reader.h"
 
 #include <QIODevice>
 

@@ -1,6 +1,6 @@
 // Icons are only checked and measured: the game never cuts tiles out of one.
 #include "byte_reader.h"
-#include "picture_reader.h"
+#include "pictures/picture_reader.h"
 
 namespace pictures {
 

@@ -1,7 +1,7 @@
 // Metafiles are only checked and measured here; drawing them is the view's business.
 // Sizes are pixels at 96 dots per inch, the resolution the game lays its boards out in.
 #include "byte_reader.h"
-#include "picture_reader.h"
+#include "pictures/picture_reader.h"
 
 #include <algorithm>
 #include <climits>

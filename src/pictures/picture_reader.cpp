@@ -1,13 +1,12 @@
 // Choosing a reader, and reading a file as far as the reader asks.
-#include "picture_reader.h"
+#include "pictures/picture_reader.h"
 #include "byte_reader.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QResource>
 
 #include <algorithm>
-#include <cstring>
-#include <new>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -18,65 +17,6 @@
 namespace pictures {
 
 QString PictureError::Message() const { return QString::fromUtf8(what()); }
-
-namespace detail {
-
-DeviceSource::DeviceSource(QIODevice& device, qint64 readAhead)
-    : ByteSource(device.size()), m_device(device), m_readAhead(readAhead), m_devicePos(device.pos())
-{
-}
-
-Span DeviceSource::Held(qint64 offset) const
-{
-    const qint64 heldEnd = m_start + m_held;
-    if (offset >= heldEnd) return {m_buffer.get(), 0, m_endFound || offset >= Size()};
-    return {m_buffer.get() + (offset - m_start), heldEnd - offset, m_endFound || heldEnd >= Size()};
-}
-
-Span DeviceSource::Bytes(qint64 offset, qint64 want, qint64 ahead)
-{
-    const qint64 left = std::max<qint64>(0, Size() - offset);
-    want = std::min(want, left);
-    const qint64 heldEnd = m_start + m_held;
-    if (offset + want <= heldEnd || m_endFound) return Held(offset);
-
-    // What is held from `offset` on moves to the front; the rest is read after it.
-    const qint64 keep = std::max<qint64>(0, heldEnd - offset);
-    const qint64 target = want + std::min({ahead, m_readAhead, left - want});
-    if (target > m_capacity) {
-        std::unique_ptr<Byte[]> larger;
-        try {
-            larger.reset(new Byte[size_t(target)]);
-        } catch (const std::bad_alloc&) {
-            Fail(kOutOfMemory);
-        }
-        if (keep > 0) std::memcpy(larger.get(), m_buffer.get() + (offset - m_start), size_t(keep));
-        m_buffer = std::move(larger);
-        m_capacity = target;
-    } else if (keep > 0) {
-        std::memmove(m_buffer.get(), m_buffer.get() + (offset - m_start), size_t(keep));
-    }
-    m_start = offset;
-    m_held = keep;
-
-    if (m_devicePos != offset + keep) {
-        if (!m_device.seek(offset + keep)) Fail(kStreamReadError);
-        m_devicePos = offset + keep;
-    }
-    while (m_held < target) {
-        const qint64 n = m_device.read(reinterpret_cast<char*>(m_buffer.get()) + m_held, target - m_held);
-        if (n < 0) Fail(kStreamReadError);
-        if (n == 0) {
-            m_endFound = true;  // the file shrank since it was opened: what is left is what it has
-            break;
-        }
-        m_held += n;
-        m_devicePos += n;
-    }
-    return Held(offset);
-}
-
-}  // namespace detail
 
 namespace {
 
@@ -166,16 +106,24 @@ LoadedPicture LoadPictureFile(const QString& fileName, const SizeCheck& checkSiz
     return detail::ReadMetafile(source, true);
 }
 
+namespace {
+
+QImage ReadResourceBitmap(const QString& name)
+{
+    const QResource resource(name);
+    if (!resource.isValid() || !resource.data()) return QImage();
+    if (resource.compressionAlgorithm() != QResource::NoCompression) return DecodeBitmap(resource.uncompressedData());
+    return DecodeBitmap(QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size()));
+}
+
+}  // namespace
+
 BuiltInBitmap ReadBuiltInBitmap(const QString& resource)
 {
-    const auto read = [](const QString& name) {
-        QFile file(name);
-        return file.open(QIODevice::ReadOnly) ? DecodeBitmap(file.readAll()) : QImage();
-    };
     const int dot = resource.lastIndexOf(QLatin1Char('.'));
     const QString companion =
         dot < 0 ? resource + QLatin1String("@2x") : resource.left(dot) + QLatin1String("@2x") + resource.mid(dot);
-    return {read(resource), read(companion)};
+    return {ReadResourceBitmap(resource), [companion] { return ReadResourceBitmap(companion); }};
 }
 
 }  // namespace pictures

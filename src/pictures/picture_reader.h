@@ -58,11 +58,13 @@ LoadedPicture LoadPictureFile(const QString& fileName, const SizeCheck& checkSiz
 QImage DecodeBitmap(const QByteArray& bytes, const SizeCheck& checkSize = {});
 
 // A bitmap the program carries among its resources, with the companion drawn at twice its
-// resolution that may lie beside it: the same name with "@2x" before the extension. An image
-// is null where its file is missing. Throws PictureError.
+// resolution that may lie beside it: the same name with "@2x" before the extension. The
+// bitmap is read at once, the companion only when `highResolution` is called: a screen of
+// ordinary density never needs it. Both are decoded from the bytes where they lie in the
+// program, uncopied. An image is null where its file is missing. Throws PictureError.
 struct BuiltInBitmap {
     QImage image;
-    QImage highResolution;
+    std::function<QImage()> highResolution;
 };
 BuiltInBitmap ReadBuiltInBitmap(const QString& resource);
 

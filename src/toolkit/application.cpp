@@ -1,14 +1,11 @@
-#include "application.h"
+#include "toolkit/application.h"
 
-#include "dialogs.h"
-#include "exceptions.h"
-#include "form.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/exceptions.h"
+#include "toolkit/form.h"
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QMessageBox>
-#include <QPointer>
-#include <QStyle>
 #include <thread>
 
 namespace tk {
@@ -90,36 +87,7 @@ QString TApplication::Title() const
     return name;
 }
 
-namespace {
-
-// The message box fixes its size only as it is shown; it takes its place after that, so
-// it lands in the middle of the screen whichever window was active before it.
-class TErrorBox : public QMessageBox {
-public:
-    TErrorBox(const QString& caption, const QString& text, QWidget* owner)
-        : QMessageBox(QMessageBox::Critical, caption, text, QMessageBox::Ok, owner)
-    {
-        // A failure's message is shown as it is, even when it looks like markup.
-        setTextFormat(Qt::PlainText);
-        setWindowModality(Qt::ApplicationModal);
-    }
-
-protected:
-    void showEvent(QShowEvent* event) override
-    {
-        QMessageBox::showEvent(event);
-        CentreOnScreen(*this);
-    }
-};
-
-}  // namespace
-
-void TApplication::ShowException(const std::exception& failure)
-{
-    const QPointer<TErrorBox> box = new TErrorBox(Title(), ReportText(failure), DialogOwner());
-    ExecuteDialog(*box);
-    delete box;
-}
+void TApplication::ShowException(const std::exception& failure) { ShowErrorBox(Title(), ReportText(failure)); }
 
 void TApplication::DestroyForms()
 {

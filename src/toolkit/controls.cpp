@@ -1,17 +1,14 @@
-#include "controls.h"
+#include "toolkit/controls.h"
 
-#include "application.h"
+#include "toolkit/application.h"
+#include "toolkit/classic_look.h"
+#include "toolkit/menus.h"
 
-#include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QSet>
-#include <QStyle>
-#include <QStyleFactory>
-#include <cstring>
 
 namespace tk {
 
@@ -24,165 +21,6 @@ void Dispatch(const TNotifyEvent& handler)
         Application->ShowException(failure);
     }
 }
-
-// ---------------------------------------------------------------- TPicture
-
-namespace {
-
-constexpr int kHighResolutionScale = 2;
-
-// Takes `from` into `into`. An image of the same size that nobody else shares is drawn
-// into again rather than replaced, so a slide's exchange of pictures allocates nothing.
-void AssignImage(QImage& into, const QImage& from)
-{
-    if (from.isNull()) {
-        into = QImage();
-        return;
-    }
-    if (!into.isNull() && into.isDetached() && into.size() == from.size() && into.format() == from.format()) {
-        std::memcpy(into.bits(), from.constBits(), size_t(into.sizeInBytes()));
-        return;
-    }
-    into = from;
-}
-
-// Copies rows of 32-bit pixels; both rectangles lie inside their images and are of one size.
-void CopyPixels(QImage& into, const QRect& to, const QImage& from, const QRect& source)
-{
-    const size_t rowBytes = size_t(to.width()) * 4;
-    for (int y = 0; y < to.height(); ++y) {
-        const uchar* in = from.constScanLine(source.y() + y) + size_t(source.x()) * 4;
-        uchar* out = into.scanLine(to.y() + y) + size_t(to.x()) * 4;
-        std::memcpy(out, in, rowBytes);
-    }
-}
-
-QRect Scaled(const QRect& r) { return QRect(r.topLeft() * kHighResolutionScale, r.size() * kHighResolutionScale); }
-
-}  // namespace
-
-void TPicture::SetBitmap(const QImage& bitmap)
-{
-    bitmap_ = bitmap.isNull() ? QImage() : bitmap.convertToFormat(QImage::Format_RGB32);
-    bitmap_.setDevicePixelRatio(1);
-    highResolution_ = QImage();
-}
-
-void TPicture::SetHighResolution(const QImage& companion)
-{
-    if (bitmap_.isNull() || companion.size() != bitmap_.size() * kHighResolutionScale) {
-        highResolution_ = QImage();
-        return;
-    }
-    highResolution_ = companion.convertToFormat(QImage::Format_RGB32);
-    highResolution_.setDevicePixelRatio(kHighResolutionScale);
-}
-
-void TPicture::Assign(const TPicture& other)
-{
-    if (&other == this) return;
-    AssignImage(bitmap_, other.bitmap_);
-    AssignImage(highResolution_, other.highResolution_);
-}
-
-void TPicture::Clear()
-{
-    bitmap_ = QImage();
-    highResolution_ = QImage();
-}
-
-void TPicture::PrepareBitmap(int w, int h)
-{
-    if (!bitmap_.isNull() && bitmap_.width() == w && bitmap_.height() == h) return;
-    highResolution_ = QImage();
-    if (w <= 0 || h <= 0) {
-        bitmap_ = QImage();
-        return;
-    }
-    bitmap_ = QImage(w, h, QImage::Format_RGB32);
-    bitmap_.fill(Qt::white);
-}
-
-void TPicture::CopyRect(const QRect& destination, const TPicture& source, const QRect& from)
-{
-    if (bitmap_.isNull() || source.Empty() || destination.size() != from.size()) return;
-    // Clip the pair of rectangles to both bitmaps, keeping them aligned.
-    QRect src = from.intersected(source.bitmap_.rect());
-    QRect dst = src.translated(destination.topLeft() - from.topLeft()).intersected(bitmap_.rect());
-    src = dst.translated(from.topLeft() - destination.topLeft());
-    if (dst.isEmpty()) return;
-    CopyPixels(bitmap_, dst, source.bitmap_, src);
-    if (source.highResolution_.isNull()) {
-        // Part of the picture finely drawn and part in blocks would look patched: without
-        // the source's finer pixels, the picture shows its own everywhere.
-        highResolution_ = QImage();
-        return;
-    }
-    const QSize fine = bitmap_.size() * kHighResolutionScale;
-    if (highResolution_.size() != fine) {
-        // Outside the copied rectangle the picture keeps the pixels it has, each drawn as a
-        // block of four.
-        highResolution_ = dst == bitmap_.rect() ? QImage(fine, QImage::Format_RGB32)
-                                                : bitmap_.scaled(fine, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-        highResolution_.setDevicePixelRatio(kHighResolutionScale);
-    }
-    CopyPixels(highResolution_, Scaled(dst), source.highResolution_, Scaled(src));
-}
-
-// ---------------------------------------------------------------- the classic look
-
-const QPalette& ClassicPalette()
-{
-    static const QPalette palette = [] {
-        const QColor face(kClassicFace), text(Qt::black), window(Qt::white), grey(109, 109, 109);
-        QPalette p;
-        for (int role = 0; role < QPalette::NColorRoles; ++role) p.setColor(QPalette::ColorRole(role), face);
-        p.setColor(QPalette::WindowText, text);
-        p.setColor(QPalette::Base, window);
-        p.setColor(QPalette::AlternateBase, QColor(246, 246, 246));
-        p.setColor(QPalette::ToolTipBase, QColor(255, 255, 225));
-        p.setColor(QPalette::ToolTipText, text);
-        p.setColor(QPalette::PlaceholderText, grey);
-        p.setColor(QPalette::Text, text);
-        p.setColor(QPalette::ButtonText, text);
-        p.setColor(QPalette::BrightText, window);
-        p.setColor(QPalette::Light, window);
-        p.setColor(QPalette::Midlight, QColor(227, 227, 227));
-        p.setColor(QPalette::Mid, QColor(160, 160, 160));
-        p.setColor(QPalette::Dark, QColor(160, 160, 160));
-        p.setColor(QPalette::Shadow, QColor(105, 105, 105));
-        p.setColor(QPalette::Highlight, QColor(0, 120, 215));
-        p.setColor(QPalette::HighlightedText, window);
-        p.setColor(QPalette::Link, QColor(0, 0, 255));
-        p.setColor(QPalette::LinkVisited, QColor(255, 0, 255));
-        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-            p.setColor(QPalette::Disabled, role, grey);
-        p.setColor(QPalette::Disabled, QPalette::Base, face);
-        return p;
-    }();
-    return palette;
-}
-
-namespace {
-
-// The style the edit box and the button are drawn in, the same on every desktop. It lives
-// as long as the application that uses it.
-QStyle* ClassicStyle()
-{
-    static QPointer<QStyle> style;
-    if (!style) {
-        style = QStyleFactory::create(QStringLiteral("Fusion"));
-        if (style) style->setParent(QCoreApplication::instance());
-    }
-    return style;
-}
-
-void TakeClassicStyle(QWidget* control)
-{
-    if (QStyle* style = ClassicStyle()) control->setStyle(style);
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------- TControlOf
 
@@ -232,18 +70,26 @@ void TControlOf<Base>::SetVisible(bool visible)
     this->setVisible(visible);
 }
 
+bool BeginsClick(const QWidget& control, const QMouseEvent& press)
+{
+    static QPointer<const QWidget> firstOfPair;
+    if (press.button() != Qt::LeftButton) return false;
+    const bool second = press.type() == QEvent::MouseButtonDblClick && firstOfPair == &control;
+    firstOfPair = second ? nullptr : &control;
+    return !second;
+}
+
 template <class Base>
 void TControlOf<Base>::mousePressEvent(QMouseEvent* event)
 {
     if (!ownClicks_) return Base::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton) pressed_ = true;
+    if (event->button() == Qt::LeftButton) pressed_ = BeginsClick(*this, *event);
     event->accept();
 }
 
 template <class Base>
 void TControlOf<Base>::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    // A quick second click is a click of its own: players click tiles in rapid succession.
     if (!ownClicks_) return Base::mouseDoubleClickEvent(event);
     mousePressEvent(event);
 }
@@ -279,6 +125,36 @@ void TImage::SetBitmap(const QImage& bitmap, const QImage& highResolution)
     picture.SetBitmap(bitmap);
     picture.SetHighResolution(highResolution);
     SetPicture(picture);
+}
+
+void TImage::SetBitmap(const QImage& bitmap, TPicture::TCompanionSource highResolution)
+{
+    TPicture picture;
+    picture.SetBitmap(bitmap);
+    picture.SetHighResolutionSource(std::move(highResolution));
+    SetPicture(picture);
+}
+
+void TImage::LoadWhenShown(TPictureLoad load)
+{
+    load_ = std::move(load);
+    if (isVisible()) LoadPicture();
+}
+
+void TImage::LoadPicture() const
+{
+    if (!load_) return;
+    // What is read is the picture the control has had all along; only the reading waited.
+    auto* self = const_cast<TImage*>(this);
+    const TPictureLoad load = std::move(self->load_);
+    self->load_ = nullptr;
+    load(*self);
+}
+
+void TImage::showEvent(QShowEvent* event)
+{
+    LoadPicture();
+    TControlOf<QWidget>::showEvent(event);
 }
 
 void TImage::SetStretch(bool stretch)
@@ -360,8 +236,23 @@ void TLabel::SetFontColor(const QColor& color)
 
 void TLabel::AdjustSize()
 {
+    unmeasured_ = true;
+    if (isVisible()) Settle();
+}
+
+void TLabel::Settle()
+{
+    if (!unmeasured_) return;
+    unmeasured_ = false;
     const QFontMetrics metrics(font());
     resize(qMax(1, metrics.horizontalAdvance(caption_)), metrics.height());
+}
+
+void TLabel::showEvent(QShowEvent* event)
+{
+    // Sized before it is first painted.
+    Settle();
+    TControlOf<QWidget>::showEvent(event);
 }
 
 void TLabel::paintEvent(QPaintEvent*)
@@ -377,25 +268,41 @@ void TLabel::paintEvent(QPaintEvent*)
 
 // ---------------------------------------------------------------- TEdit, TButton
 
-namespace {
-QSet<QKeyCombination>& MenuShortcuts()
-{
-    static QSet<QKeyCombination> shortcuts;
-    return shortcuts;
-}
-}  // namespace
-
-void RegisterMenuShortcut(const QKeySequence& shortcut)
-{
-    if (!shortcut.isEmpty()) MenuShortcuts().insert(shortcut[0]);
-}
-
-bool IsMenuShortcut(const QKeySequence& shortcut)
-{
-    return !shortcut.isEmpty() && MenuShortcuts().contains(shortcut[0]);
-}
-
 TEdit::TEdit(QWidget* parent) : TControlOf<QLineEdit>(parent, true) { TakeClassicStyle(this); }
+
+void TEdit::SetFont(const QFont& font)
+{
+    if (isVisible()) {
+        unsetFont_.reset();
+        setFont(font);
+    } else {
+        unsetFont_ = font;
+    }
+}
+
+void TEdit::Settle()
+{
+    if (!unsetFont_) return;
+    const QFont font = *unsetFont_;
+    unsetFont_.reset();
+    setFont(font);
+}
+
+void TEdit::showEvent(QShowEvent* event)
+{
+    // The text is laid out in its font before it is first painted.
+    Settle();
+    TControlOf<QLineEdit>::showEvent(event);
+}
+
+void SettleHiddenControls(QWidget* root)
+{
+    if (!root) return;
+    for (QWidget* control : root->findChildren<QWidget*>()) {
+        if (auto* label = dynamic_cast<TLabel*>(control)) label->Settle();
+        if (auto* edit = dynamic_cast<TEdit*>(control)) edit->Settle();
+    }
+}
 
 void TEdit::SetFontColor(const QColor& color)
 {

@@ -6,14 +6,15 @@
 // controls of its parent; among graphic controls a later one is drawn over an earlier one.
 #pragma once
 
+#include "toolkit/picture.h"
+
 #include <QColor>
 #include <QFont>
-#include <QImage>
 #include <QLineEdit>
-#include <QPalette>
 #include <QPushButton>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 namespace tk {
 
@@ -23,51 +24,17 @@ using TNotifyEvent = std::function<void()>;
 // program goes on.
 void Dispatch(const TNotifyEvent& handler);
 
-// An empty picture or one bitmap. Copies are independent: drawing into one never shows
-// in another.
-//
-// A bitmap may carry a companion drawn at twice its resolution, for screens of high pixel
-// density. Sizes, positions and rectangles are always those of the bitmap itself; the
-// companion only ever shows the bitmap's own picture, more finely drawn.
-class TPicture {
-public:
-    bool Empty() const { return bitmap_.isNull(); }
-    int Width() const { return bitmap_.width(); }
-    int Height() const { return bitmap_.height(); }
-    const QImage& Bitmap() const { return bitmap_; }
-    // The companion, with a device pixel ratio of 2; null when there is none.
-    const QImage& HighResolution() const { return highResolution_; }
-    // The bitmap alone: whatever companion there was is gone.
-    void SetBitmap(const QImage& bitmap);
-    // A companion for the bitmap, taken only when it is exactly twice the bitmap's size.
-    void SetHighResolution(const QImage& companion);
-    void Assign(const TPicture& other);
-    void Clear();
-    // Gives the picture a w x h bitmap to draw into: a fresh white one when it is empty
-    // or of another size, otherwise the one it has.
-    void PrepareBitmap(int w, int h);
-    // Pixel-for-pixel copy of a rectangle of another picture into a rectangle of this one,
-    // clipped to both bitmaps; nothing is scaled. The companions follow: a source with one
-    // gives its finer pixels, a source without one leaves this picture without one too.
-    void CopyRect(const QRect& destination, const TPicture& source, const QRect& from);
-
-private:
-    QImage bitmap_;
-    QImage highResolution_;
-};
-
-// The classic light desktop's face grey: the window, panels and buttons the game designs.
-constexpr QColor kClassicFace(240, 240, 240);
-
-// The colours the game's own surfaces are designed in: the classic light desktop's face
-// grey, black text and white edit boxes, whatever scheme the desktop uses.
-const QPalette& ClassicPalette();
-
 // Marks the controls that are windows of their own.
 class TWindowedControl {
 public:
     virtual ~TWindowedControl() = default;
 };
+
+// Whether a press of the left button on a control that makes its own clicks begins a click.
+// The second press of a double-click on the control that took the first is a double-click,
+// which no control of the game handles: its release makes no click. Quick presses on one
+// control after another stay presses of their own.
+bool BeginsClick(const QWidget& control, const QMouseEvent& press);
 
 // Position, size, visibility, enabled state and the click event, shared by all controls.
 template <class Base>
@@ -108,22 +75,41 @@ protected:
 // The picture control. An empty picture draws nothing, so the parent shows through.
 class TImage : public TControlOf<QWidget> {
 public:
+    // Gives the control its picture, as SetBitmap or SetPicture would.
+    using TPictureLoad = std::function<void(TImage&)>;
+
     explicit TImage(QWidget* parent = nullptr);
 
-    TPicture& Picture() { return picture_; }
-    const TPicture& Picture() const { return picture_; }
+    TPicture& Picture()
+    {
+        LoadPicture();
+        return picture_;
+    }
+    const TPicture& Picture() const
+    {
+        LoadPicture();
+        return picture_;
+    }
+    // The control takes its picture from `load` when it is first shown, or as soon as anything
+    // asks for its picture: a control that is never seen never reads one.
+    void LoadWhenShown(TPictureLoad load);
     // Assignment of a picture, with AutoSize taking a non-empty picture's size.
     void SetPicture(const TPicture& picture);
     void SetBitmap(const QImage& bitmap, const QImage& highResolution = QImage());
+    // A bitmap whose companion is read only when something first draws it.
+    void SetBitmap(const QImage& bitmap, TPicture::TCompanionSource highResolution);
     bool AutoSize = false;
     bool Stretch() const { return stretch_; }
     void SetStretch(bool stretch);
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void LoadPicture() const;
     TPicture picture_;
+    TPictureLoad load_;
     bool stretch_ = false;
 };
 
@@ -140,7 +126,8 @@ private:
     QColor color_;
 };
 
-// An opaque label that sizes itself to its text.
+// An opaque label that sizes itself to its text. Measuring the text loads its font, so a
+// label that is not on the screen measures it when it is next shown.
 class TLabel : public TControlOf<QWidget> {
 public:
     explicit TLabel(QWidget* parent);
@@ -153,28 +140,40 @@ public:
     void SetFontColor(const QColor& color);
     void SetWidth(int) override { AdjustSize(); }
     void SetHeight(int) override { AdjustSize(); }
+    // Measures now a text that waits for the label to be shown.
+    void Settle();
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void AdjustSize();
     QString caption_;
     QColor fontColor_ = Qt::black;
+    bool unmeasured_ = false;
 };
 
 // A one-line edit box. The main menu's shortcuts win over its own keys. Like the button,
-// it is drawn in one style on every desktop, in the colours of the surface it is on.
+// it is drawn in one style on every desktop, in the colours of the surface it is on. Laying
+// out its text in a font loads the font, so an edit box that is not on the screen takes a
+// new font when it is next shown.
 class TEdit : public TControlOf<QLineEdit>, public TWindowedControl {
 public:
     explicit TEdit(QWidget* parent);
     QString Text() const { return this->text(); }
     void SetText(const QString& text) { this->setText(text); }
-    void SetFont(const QFont& font) { this->setFont(font); }
+    void SetFont(const QFont& font);
     void SetFontColor(const QColor& color);
+    // Takes now a font that waits for the edit box to be shown.
+    void Settle();
 
 protected:
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    std::optional<QFont> unsetFont_;
 };
 
 // A push button; it never acts as the default button.
@@ -185,8 +184,9 @@ public:
     void SetCaption(const QString& caption) { this->setText(caption); }
 };
 
-// Registry of the main menu's shortcuts, consulted by edit boxes.
-void RegisterMenuShortcut(const QKeySequence& shortcut);
-bool IsMenuShortcut(const QKeySequence& shortcut);
+// What the labels and edit boxes inside `root` put off while they are not on the screen,
+// done now: once a window's first frame is up, its hidden controls are made ready, so that
+// showing them later costs no more than it would have.
+void SettleHiddenControls(QWidget* root);
 
 }  // namespace tk

@@ -1,4 +1,4 @@
-#include "conversion.h"
+#include "toolkit/conversion.h"
 
 namespace tk {
 

@@ -1,7 +1,7 @@
 // The run time's string to integer conversion.
 #pragma once
 
-#include "exceptions.h"
+#include "toolkit/exceptions.h"
 
 #include <QString>
 

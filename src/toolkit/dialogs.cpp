@@ -1,7 +1,7 @@
-#include "dialogs.h"
+#include "toolkit/dialogs.h"
 
-#include "application.h"
-#include "form.h"
+#include "toolkit/application.h"
+#include "toolkit/form.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -27,6 +28,8 @@ public:
         setWindowTitle(QStringLiteral("Confirm"));
         setWindowModality(Qt::ApplicationModal);
         setObjectName(QStringLiteral("ConfirmDialog"));
+        // Laid out as its buttons' texts are written, in every language.
+        setLayoutDirection(Qt::LeftToRight);
         auto* outer = new QVBoxLayout(this);
         outer->setContentsMargins(18, 16, 18, 12);
         outer->setSpacing(14);
@@ -93,6 +96,26 @@ protected:
     }
 };
 
+// The message box fixes its size only as it is shown; it takes its place after that, so
+// it lands in the middle of the screen whichever window was active before it.
+class TErrorBox : public QMessageBox {
+public:
+    TErrorBox(const QString& caption, const QString& text, QWidget* owner)
+        : QMessageBox(QMessageBox::Critical, caption, text, QMessageBox::Ok, owner)
+    {
+        // A failure's message is shown as it is, even when it looks like markup.
+        setTextFormat(Qt::PlainText);
+        setWindowModality(Qt::ApplicationModal);
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        CentreOnScreen(*this);
+    }
+};
+
 }  // namespace
 
 QWidget* DialogOwner()
@@ -101,7 +124,9 @@ QWidget* DialogOwner()
     return QApplication::activeWindow();
 }
 
-void CentreOnScreen(QWidget& window)
+namespace {
+
+void CentreFrame(QWidget& window)
 {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
@@ -109,6 +134,56 @@ void CentreOnScreen(QWidget& window)
         const QSize size = window.frameGeometry().size();
         window.move(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 2);
     }
+}
+
+// A window manager frames a window only once it is mapped, and so the first centring can
+// only go by the window's own size. This centres the window once more when its frame is
+// known: the player sees the frame, title bar and all, in the middle of the screen. A frame
+// that never comes (no window manager) leaves the window where it is.
+class TCentreOnceFramed : public QObject {
+public:
+    explicit TCentreOnceFramed(QWidget& window)
+        : QObject(&window), window_(window), centred_(window.frameGeometry().size())
+    {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != &window_) return false;
+        if (event->type() == QEvent::Hide) {
+            window_.removeEventFilter(this);
+            deleteLater();
+        } else if (Settles(event->type()) && window_.frameGeometry().size() != centred_) {
+            window_.removeEventFilter(this);
+            CentreFrame(window_);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    // Events by which the frame has come: the first paint comes after the window is mapped,
+    // and so framed, and a frame that the window manager adds later moves or resizes it.
+    static bool Settles(QEvent::Type type)
+    {
+        return type == QEvent::Paint || type == QEvent::Move || type == QEvent::Resize ||
+               type == QEvent::WindowActivate;
+    }
+
+    QWidget& window_;
+    QSize centred_;
+};
+
+}  // namespace
+
+void CentreOnScreen(QWidget& window)
+{
+    CentreFrame(window);
+    if (window.isWindow() && window.frameGeometry().size() == window.size() &&
+        !(window.windowFlags() & Qt::FramelessWindowHint))
+        new TCentreOnceFramed(window);
 }
 
 int ExecuteDialog(QDialog& dialog)
@@ -126,6 +201,13 @@ TModalResult ConfirmYesNo(const QString& message)
     const int result = ExecuteDialog(*dialog);
     delete dialog;
     return TModalResult(result);
+}
+
+void ShowErrorBox(const QString& caption, const QString& text)
+{
+    const QPointer<TErrorBox> box = new TErrorBox(caption, text, DialogOwner());
+    ExecuteDialog(*box);
+    delete box;
 }
 
 bool TOpenDialog::Execute()

@@ -1,4 +1,4 @@
-// The standard dialogs: the confirmation box and the file-open dialog.
+// The standard dialogs: the confirmation box, the error report and the file-open dialog.
 #pragma once
 
 #include <QString>
@@ -11,7 +11,8 @@ namespace tk {
 // The window every dialog of the game belongs to: the main form (the active window when
 // there is none). A dialog stays above its owner.
 QWidget* DialogOwner();
-// Places a window in the middle of the primary screen, as its size is now.
+// Places a window in the middle of the primary screen, as its size is now, its frame
+// included: a window that a window manager is yet to frame is placed again once it is.
 void CentreOnScreen(QWidget& window);
 // Runs a modal dialog. When it has closed, its owner is the active window again: without a
 // window manager nobody else would hand back the keyboard, and the menu's keys would be dead
@@ -24,6 +25,10 @@ enum TModalResult { mrNone = 0, mrCancel = 2, mrYes = 6, mrNo = 7 };
 // separated by carriage returns) and the buttons "&Yes" (default) and "&No" (cancel) in one
 // centred row, centred on the screen and modal. Closing it from its title bar gives mrCancel.
 TModalResult ConfirmYesNo(const QString& message);
+
+// The error report: the caption, the error icon, the text shown as it is and the button "OK",
+// centred on the screen and modal.
+void ShowErrorBox(const QString& caption, const QString& text);
 
 // The file-open dialog. Filter is "Description|pattern"; the player may type any name.
 class TOpenDialog {

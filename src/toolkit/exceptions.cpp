@@ -1,4 +1,4 @@
-#include "exceptions.h"
+#include "toolkit/exceptions.h"
 
 namespace tk {
 

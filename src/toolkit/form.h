@@ -2,59 +2,17 @@
 // automatically whenever a visible control reaches past the client area.
 #pragma once
 
-#include "controls.h"
+#include "toolkit/controls.h"
+#include "toolkit/menus.h"
 
-#include <QAction>
-#include <QKeySequence>
 #include <QWidget>
 #include <memory>
 #include <vector>
 
 class QMenuBar;
-class QMenu;
 class QScrollArea;
 
 namespace tk {
-
-class TForm;
-
-class TMenuItem {
-public:
-    QString Caption() const;
-    bool Checked() const;
-    void SetChecked(bool checked);
-    QKeySequence ShortCut() const;
-    QAction* Action() const { return action_; }
-    // The drop-down menu of an item on the bar.
-    QMenu* SubMenu() const { return menu_; }
-    // Runs the item's command exactly as a click on it would.
-    void Click();
-
-    TNotifyEvent OnClick;
-
-private:
-    friend class TMainMenu;
-    QAction* action_ = nullptr;
-    QMenu* menu_ = nullptr;
-    QKeySequence shortcut_;
-};
-
-class TMainMenu {
-public:
-    explicit TMainMenu(QMenuBar* bar) : bar_(bar) {}
-    // A menu on the bar.
-    TMenuItem* AddMenu(const QString& name, const QString& caption);
-    // An item of a menu on the bar; a caption of "-" makes a separator line.
-    TMenuItem* AddItem(TMenuItem* menu, const QString& name, const QString& caption, const QKeySequence& shortcut = {},
-                       bool checkable = false);
-    QMenuBar* Bar() const { return bar_; }
-    // Binds the items' shortcuts, or takes them off while a modal dialog blocks the form.
-    void SetShortcutsBound(bool bound);
-
-private:
-    QMenuBar* bar_;
-    std::vector<std::unique_ptr<TMenuItem>> items_;
-};
 
 enum class TBorderStyle { None, Sizeable };
 
@@ -78,12 +36,13 @@ public:
     QWidget* Surface() const;
     TMainMenu* MainMenu() const { return menu_.get(); }
 
-    // Width is the client width of a borderless window; Height includes the menu bar.
-    // These are the program's own figures. Where they would take the window past the
-    // available area of its screen, the window is shown clamped to that area instead, and
-    // its scroll bars reach the rest; the figures stay as the program set them.
-    int Width() const { return placed_.width(); }
-    int Height() const { return placed_.height(); }
+    // The window's design figures: the program's own, which its setters below set. The
+    // design width is the client width of a borderless window; the design height includes
+    // the menu bar. Where they would take the window past the available area of its screen,
+    // the window is shown clamped to that area instead (Qt's width() and height() say how
+    // large), and its scroll bars reach the rest; the figures stay as the program set them.
+    int DesignWidth() const { return placed_.width(); }
+    int DesignHeight() const { return placed_.height(); }
     int Left() const { return placed_.x(); }
     int Top() const { return placed_.y(); }
     void SetWidth(int width);

@@ -1,4 +1,4 @@
-#include "sysutils.h"
+#include "toolkit/sysutils.h"
 
 #include <QApplication>
 #include <QGuiApplication>

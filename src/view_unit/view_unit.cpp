@@ -1,7 +1,7 @@
-#include "view_unit.h"
+#include "view_unit/view_unit.h"
 
-#include "fonts.h"
-#include "picture_reader.h"
+#include "pictures/picture_reader.h"
+#include "toolkit/fonts.h"
 #include "view_ing_layout.h"
 
 TViewIng* ViewIng = nullptr;
@@ -18,8 +18,11 @@ void TViewIng::Construct()
     Target_Img = new tk::TImage(Surface());
     Target_Img->SetBounds(design.targetImg.left, design.targetImg.top, design.targetImg.width, design.targetImg.height);
     Target_Img->AutoSize = design.targetImg.autoSize;
-    const pictures::BuiltInBitmap view = pictures::ReadBuiltInBitmap(QString::fromUtf8(design.targetImg.picture));
-    Target_Img->SetBitmap(view.image, view.highResolution);
+    // The window is never shown: its picture is read if ever it is.
+    Target_Img->LoadWhenShown([resource = QString::fromUtf8(design.targetImg.picture)](tk::TImage& image) {
+        const pictures::BuiltInBitmap view = pictures::ReadBuiltInBitmap(resource);
+        image.SetBitmap(view.image, view.highResolution);
+    });
     OnPaint = [this] { FormPaint(); };
     tk::TForm::Construct();
 }

@@ -1,8 +1,8 @@
 // The secondary picture window. It is made at start-up and never shown.
 #pragma once
 
-#include "controls.h"
-#include "form.h"
+#include "toolkit/controls.h"
+#include "toolkit/form.h"
 
 class TViewIng : public tk::TForm {
 public:

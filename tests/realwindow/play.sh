@@ -16,13 +16,9 @@
 set -uo pipefail
 export PYTHONDONTWRITEBYTECODE=1
 
-JOGAK=${1:-}
-if [ -z "$JOGAK" ] || [ ! -x "$JOGAK" ]; then
-  echo "usage: $0 PATH-TO-jogak" >&2
-  exit 2
-fi
-JOGAK=$(cd "$(dirname "$JOGAK")" && pwd)/$(basename "$JOGAK")
 HERE=$(cd "$(dirname "$0")" && pwd)
+source "$HERE/../support/checks.sh"
+jogak_argument "${1:-}"
 SOURCE_PICTURE=$HERE/../../resources/pictures/board.bmp
 
 for tool in xdotool xwininfo xprop import convert mogrify python3; do
@@ -43,15 +39,9 @@ MENU=20               # the menu bar's height
 PANEL_X=4 PANEL_Y=5   # the board panel
 TILE_X=9 TILE_Y=10    # the top-left tile: panel position plus the tiles' 5-pixel margin
 
-failures=0
-GAME_PID=
 WATCHDOG=
 WIN=
 
-now_ms() { date +%s%3N; }
-pass() { echo "PASS: $*"; }
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-info() { echo "      $*"; }
 # check DESCRIPTION COMMAND...: passes when the command succeeds; its output is the detail.
 check() {
   local what=$1 out
@@ -62,21 +52,6 @@ check() {
   fi
   fail "$what${out:+ -- $out}"
   return 1
-}
-# expect DESCRIPTION SEEN WANTED
-expect() {
-  if [ "$2" = "$3" ]; then
-    pass "$1: $2"
-    return 0
-  fi
-  fail "$1: saw $2, expected $3"
-  return 1
-}
-# A step that later steps cannot do without.
-abort() {
-  fail "$*"
-  echo "stopping here: the later steps depend on this one"
-  exit 1
 }
 screen() { python3 "$HERE/screen.py" "$@"; }
 source "$HERE/../support/own_xvfb.sh"
@@ -132,14 +107,6 @@ WATCHDOG=$!
 
 # ---------------------------------------------------------------- screenshots and windows
 
-shot_n=0
-SHOT=
-# shot NAME: the whole screen into a new numbered file; SHOT names it.
-shot() {
-  shot_n=$((shot_n + 1))
-  SHOT=$(printf '%s/%03d-%s.ppm' "$SHOTS" "$shot_n" "$1")
-  import -window root -depth 8 "ppm:$SHOT" 2>/dev/null
-}
 # Screenshots are taken as PPM for the checks and kept as PNG.
 archive() {
   local ppm=("$SHOTS"/*.ppm)
@@ -171,16 +138,6 @@ main_geometry() { geometry || abort "the main window (window $WIN) no longer exi
 cx() { echo $((WX + $1)); }
 cy() { echo $((WY + MENU + $1)); }
 
-# until_ok SECONDS COMMAND...: runs the command until it succeeds or the time is up.
-until_ok() {
-  local deadline=$(($(now_ms) + $1 * 1000))
-  shift
-  while :; do
-    "$@" >/dev/null 2>&1 && return 0
-    [ "$(now_ms)" -ge "$deadline" ] && return 1
-    sleep 0.1
-  done
-}
 
 geometry_is() { geometry && [ "$WX $WY $WW $WH" = "$1 $2 $3 $4" ]; }
 # wait_geometry DESCRIPTION WIDTH HEIGHT: the main window centred at the top the game gives it.
@@ -357,14 +314,7 @@ echo "== start"
   exec env QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$WORK/run" QT_SCALE_FACTOR=1 "$JOGAK"
 ) >"$WORK/jogak.log" 2>&1 &
 GAME_PID=$!
-deadline=$(($(now_ms) + 30000))
-while :; do
-  WIN=$(xdotool search --all --onlyvisible --pid "$GAME_PID" --name '^jogak$' 2>/dev/null | head -n 1)
-  [ -n "$WIN" ] && break
-  kill -0 "$GAME_PID" 2>/dev/null || abort "the game ended before showing its window"
-  [ "$(now_ms)" -ge "$deadline" ] && abort "no window \"jogak\" of the game appeared within 30 s"
-  sleep 0.1
-done
+wait_main_window
 pass "the main window \"jogak\" is mapped (window $WIN)"
 
 # The window as designed: 220 x 240 (a 4 x 4 board of 50-pixel tiles in a panel with a
@@ -685,6 +635,46 @@ window_unchanged() { screen same "$BEFORE" "$1" "$WX" "$WY" "$WW" "$WH"; }
 wait_shot after-broken 10 window_unchanged
 check "the window is pixel for pixel as before the broken file" window_unchanged "$SHOT"
 wait_focus_back "after the error box"
+archive
+
+echo "== H held: the picture puts itself together"
+# A game on the new picture, then H held down: the desktop repeats the key, and each
+# repeat slides one tile along a way home until the picture is whole and the game asks.
+scrambled() {
+  local d
+  d=$(screen describe "$(layout_of "$1")")
+  [ "$(field blanks "$d")" = 1 ] && [ "$(field unknown "$d")" = 0 ] && [ "$(field misplaced "$d")" -ge 1 ]
+}
+press "$WIN" ctrl+s
+if wait_shot hint-start 30 scrambled; then
+  pass "Ctrl+S scrambled the new picture"
+else
+  fail "Ctrl+S did not scramble the new picture"
+fi
+focus "$WIN"
+xdotool keydown h 2>/dev/null
+if question=$(new_dialog 60 Confirm); then
+  xdotool keyup h 2>/dev/null
+  pass "the held key brought the completion question (window $question)"
+  main_geometry
+  HOME_LAYOUT=$(home_layout)
+  if wait_layout hint-home "$HOME_LAYOUT" 10; then
+    pass "the board behind it is whole, the corner piece back: $LAYOUT_SEEN"
+  else
+    fail "behind the completion question the board shows $LAYOUT_SEEN, expected $HOME_LAYOUT"
+  fi
+  # Yes: the game goes on with a new shuffle.
+  focus "$question" || fail "the completion question did not take the keyboard focus"
+  xdotool key --clearmodifiers alt+y 2>/dev/null
+  if until_ok 10 gone "$question"; then
+    pass "Yes closed the completion question"
+  else
+    fail "the completion question is still open after Alt+Y"
+  fi
+else
+  xdotool keyup h 2>/dev/null
+  fail "holding H for 60 s brought no completion question"
+fi
 archive
 
 echo "== Ctrl+Z: the end"

@@ -1,7 +1,7 @@
 // The player's answers to every dialog the game opens.
 #include "soak.h"
 
-#include "application.h"
+#include "toolkit/application.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,7 +1,7 @@
 // The seeded player: the session, its pictures and its inputs at the top.
 #include "soak.h"
 
-#include "application.h"
+#include "toolkit/application.h"
 
 #include <QApplication>
 #include <QFile>
@@ -30,6 +30,8 @@ QString Soak::Run()
     QElapsedTimer clock;
     clock.start();
     SetShuffleRandom(&shuffle_);
+    // The same seed must play the same game: the hint may not depend on the machine's speed.
+    SetHintNodeBudget(kSolverNodes);
     rng_.seed(Mix(seed_));
     Fresh();
     while (done_ < target_ && failure_.isEmpty()) {
@@ -50,6 +52,7 @@ QString Soak::Run()
     }
     const double seconds = clock.elapsed() / 1000.0;
     SetShuffleRandom(nullptr);
+    SetHintNodeBudget(0);
     CloseGameWindows();
     PrintSummary(seconds);
     return failure_;
@@ -199,10 +202,10 @@ Soak::Top Soak::ChooseTop()
 {
     if (pressPending_) return Top::Release;
     if (Form1->Panel2->Visible() && Chance(0.4)) return Top::Size;
-    static const Top kinds[] = {Top::Solve,   Top::Next,  Top::Tile,    Top::Point, Top::Start,
-                                Top::Restart, Top::Whole, Top::Picture, Top::Cut,   Top::Exit,
-                                Top::Double,  Top::Right, Top::Drag,    Top::Close, Top::Arrow};
-    return kinds[Weighted({44, 36, 20, 24, 16, 8, 8, 18, 12, 2, 8, 3, 4, 1, 30})];
+    static const Top kinds[] = {Top::Solve, Top::Next,    Top::Tile,  Top::Point, Top::Start,  Top::Restart,
+                                Top::Whole, Top::Picture, Top::Cut,   Top::Exit,  Top::Double, Top::Right,
+                                Top::Drag,  Top::Close,   Top::Arrow, Top::Hint};
+    return kinds[Weighted({44, 36, 20, 24, 16, 8, 8, 18, 12, 2, 8, 3, 4, 1, 30, 24})];
 }
 
 void Soak::TopInput()
@@ -319,6 +322,11 @@ void Soak::TopInput()
         PressArrow(k);
         break;
     }
+    case Top::Hint:
+        hint_ = ExpectHint();
+        hint_.inputs = done_ + 1;
+        PressArrow(4);
+        break;
     case Top::Start:
         Shortcut('s');
         break;
@@ -381,15 +389,20 @@ void Soak::ClickPoint(Top& kind, QString& sizeText)
 
 void Soak::PressArrow(int k)
 {
-    static const Qt::Key keys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down};
-    static const char* const names[] = {"Left", "Right", "Up", "Down"};
-    const bool keypad = Chance(0.15);
+    static const Qt::Key keys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_H};
+    static const char* const names[] = {"Left", "Right", "Up", "Down", "H"};
+    const bool hint = keys[k] == Qt::Key_H;
+    // The keypad's arrows are arrows too; the hint key takes Shift.
+    const bool modified = Chance(0.15);
     const bool throughWindow = Chance(0.7);
-    Input(QStringLiteral("%1%2%3").arg(keypad ? QStringLiteral("keypad ") : QString(), QLatin1String(names[k]),
+    const QString modifier = !modified ? QString() : hint ? QStringLiteral("Shift+") : QStringLiteral("keypad ");
+    Input(QStringLiteral("%1%2%3").arg(modifier, QLatin1String(names[k]),
                                        throughWindow ? QString() : QStringLiteral(" to the focused control")));
-    const Qt::KeyboardModifiers modifiers = keypad ? Qt::KeypadModifier : Qt::NoModifier;
+    const Qt::KeyboardModifiers modifiers = !modified ? Qt::NoModifier : hint ? Qt::ShiftModifier : Qt::KeypadModifier;
     if (throughWindow) {
-        QTest::keyClick(Form1->windowHandle(), keys[k], modifiers);
+        // One event that carries its modifier: pressing Shift first, as keyClick does, would
+        // let the messages in between close a dialog before the key comes.
+        QTest::sendKeyEvent(QTest::Click, Form1->windowHandle(), keys[k], QString(), modifiers);
     } else {
         QWidget* focused = Form1->focusWidget();
         QTest::keyClick(focused ? focused : static_cast<QWidget*>(Form1), keys[k], modifiers);

@@ -1,9 +1,9 @@
 // What must hold after every input, and what each command must have done.
 #include "soak.h"
 
-#include "application.h"
-#include "conversion.h"
-#include "sysutils.h"
+#include "toolkit/application.h"
+#include "toolkit/conversion.h"
+#include "toolkit/sysutils.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -75,8 +75,9 @@ Soak::ArrowExpectation Soak::ExpectArrow(int k)
     ArrowExpectation e;
     e.panel = Form1->Panel2->Visible();
     e.board = Take().board;
-    int br, bc;
-    if (e.panel || !BlankCell(br, bc)) {
+    const QPoint blank = testing::BlankCell();
+    const int br = blank.y(), bc = blank.x();
+    if (e.panel || blank.isNull()) {
         e.beep = !e.panel;
         return e;
     }
@@ -89,6 +90,44 @@ Soak::ArrowExpectation Soak::ExpectArrow(int k)
     if (!e.beep)
         std::swap(e.board[size_t((br - 1) * GridColumns() + bc - 1)], e.board[size_t((r - 1) * GridColumns() + c - 1)]);
     return e;
+}
+
+Soak::HintExpectation Soak::ExpectHint()
+{
+    HintExpectation e;
+    e.panel = Form1->Panel2->Visible();
+    e.board = Take().board;
+    e.columns = GridColumns();
+    const QPoint blank = testing::BlankCell();
+    // The board panel refuses the key before a game, as it refuses a click; a whole picture
+    // has no move to make.
+    e.beep = !e.panel && (blank.isNull() || !TileGrid[blank.y()][blank.x()]->isEnabled() || IsHome());
+    return e;
+}
+
+void Soak::CheckHint(const Snapshot& before)
+{
+    ++stats_["hint keys checked"];
+    const Snapshot after = Take();
+    if (after.beeps - before.beeps != (hint_.beep ? 1 : 0))
+        Fail(QStringLiteral("the hint key gave %1 beeps, not %2")
+                 .arg(after.beeps - before.beeps)
+                 .arg(hint_.beep ? 1 : 0));
+    if (after.sizePanel != before.sizePanel) Fail(QStringLiteral("the hint key opened or closed the tile size panel"));
+    if (hint_.beep || hint_.panel) {
+        if (after.board != hint_.board) Fail(QStringLiteral("a refused hint key changed the board"));
+        return;
+    }
+    // One tile next to the blank, and only it, has moved into the blank.
+    std::vector<size_t> changed;
+    for (size_t i = 0; i < after.board.size() && i < hint_.board.size(); ++i)
+        if (after.board[i] != hint_.board[i]) changed.push_back(i);
+    const auto cells = [&](size_t i) { return QPoint(int(i) % hint_.columns, int(i) / hint_.columns); };
+    const bool oneMove = after.board.size() == hint_.board.size() && changed.size() == 2 &&
+                         (cells(changed[0]) - cells(changed[1])).manhattanLength() == 1 &&
+                         after.board[changed[0]] == hint_.board[changed[1]] &&
+                         after.board[changed[1]] == hint_.board[changed[0]];
+    if (!oneMove) Fail(QStringLiteral("the hint key did not slide one tile into the blank"));
 }
 
 void Soak::CheckExpected(Top kind, const Snapshot& before, bool reaches, const PictureFile& picture,
@@ -160,6 +199,10 @@ void Soak::CheckExpected(Top kind, const Snapshot& before, bool reaches, const P
             Fail(QStringLiteral("an arrow key opened or closed the tile size panel"));
         break;
     }
+    case Top::Hint:
+        // Input nested in its slide, or a completion it brought, leaves no single answer.
+        if (done_ == hint_.inputs && !seen_.completions) CheckHint(before);
+        break;
     case Top::Exit:
         Fail(QStringLiteral("Ctrl+Z did not end the game"));
         break;
@@ -288,12 +331,14 @@ void Soak::CheckState()
     if (!BoardFits(ColCount, RowCount))
         Fail(QStringLiteral("the board has %1 x %2 tiles").arg(int(ColCount)).arg(int(RowCount)));
     if (!failure_.isEmpty()) return;
-    if (!BoardIsPermutation()) Fail(QStringLiteral("the board does not hold each tile once"));
+    QString why;
+    if (!BoardIsPermutation(&why)) Fail(QStringLiteral("the board does not hold each tile once: ") + why);
     for (int r = 1; r <= RowCount; ++r)
         for (int c = 1; c <= ColCount; ++c)
             if (HomeBoard[r][c] != HomeNumber(r, c))
                 Fail(QStringLiteral("the home order of cell (%1,%2) is %3").arg(r).arg(c).arg(int(HomeBoard[r][c])));
-    if (BlankValue() >= 1 && !BoardSolvable()) Fail(QStringLiteral("the board cannot be solved by legal moves"));
+    if (BlankValue() >= 1 && !BoardSolvable(&why))
+        Fail(QStringLiteral("the board cannot be solved by legal moves: ") + why);
     if (!failure_.isEmpty() || tk::Application->Terminated()) return;
     if (!Form1->isVisible()) Fail(QStringLiteral("the window is gone though the game did not end"));
     CheckTiles();

@@ -2,7 +2,7 @@
 // shuffles or a board is being built, and over the dialogs it opens.
 #include "soak.h"
 
-#include "application.h"
+#include "toolkit/application.h"
 
 #include <QApplication>
 #include <QtTest>
@@ -34,6 +34,9 @@ void Soak::OnNestTimer()
     if (!failure_.isEmpty() || tk::Application->Terminated() || !Form1->isVisible()) return;
     if (modal) {
         idleStreak_ = 0;
+        // An answered dialog is on its way out: its answer closes it in the message
+        // processing that the next input brings, and that input then finds no dialog.
+        if (std::find(answered_.begin(), answered_.end(), modal) != answered_.end()) return;
         if (modal != lastModal_) {
             lastModal_ = modal;
             modalInputs_ = Uniform(0, 2);
@@ -86,7 +89,7 @@ void Soak::InputOverDialog(QWidget* modal)
         Input(QStringLiteral("click (%1,%2)").arg(at.x()).arg(at.y()));
         ClickSurface(at);
     } else if (Chance(0.3)) {
-        PressArrow(Uniform(0, 3));
+        PressArrow(Uniform(0, 4));
     } else {
         const char key = Pick(std::vector<char>{'s', 'r', 'v', 'c', 'd', 'z'});
         Input(QStringLiteral("Ctrl+%1 to the main window").arg(QChar::fromLatin1(key).toUpper()));
@@ -148,7 +151,7 @@ void Soak::InputWhileBusy(TActivity activity)
                         .arg(at.y())
                         .arg(Describe(target)));
         if (kind == Double) {
-            expected = expected < 0 ? -1 : 2 * expected;
+            // The second press of a double-click makes no click: the pair is one click.
             DoubleClick(at);
         } else if (kind == Hold) {
             expected = 0;
@@ -208,11 +211,11 @@ void Soak::InputWhileBusy(TActivity activity)
         return;
     }
     case Arrow: {
-        // Refused with a beep, except that during the player's own slide it waits its
-        // turn; the open tile size panel keeps the arrows from the board.
+        // An arrow or the hint key: refused with a beep, except that during the player's own
+        // slide it waits its turn; the open tile size panel keeps the keys from the board.
         const bool reaches = !panel && !QApplication::activePopupWidget();
         const int expected = reaches && activity != TActivity::PlayerSlide ? 1 : 0;
-        PressArrow(Uniform(0, 3));
+        PressArrow(Uniform(0, 4));
         const Snapshot after = Take();
         if (!after.SameBoard(before))
             Fail(QStringLiteral("an arrow key during a %1 changed the board at once").arg(ActivityName(activity)));

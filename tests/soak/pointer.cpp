@@ -52,7 +52,7 @@ void Soak::Press(QPoint at)
     pressAt_ = at;
     pressTarget_ = WidgetAt(at);
     pressPending_ = true;
-    QTest::mousePress(Form1->windowHandle(), Qt::LeftButton, Qt::NoModifier, InWindow(at));
+    QTest::mousePress(Form1->windowHandle(), Qt::LeftButton, Qt::NoModifier, InWindow(at), StandAlonePress());
 }
 
 void Soak::Release(QPoint at)
@@ -71,7 +71,7 @@ bool Soak::ReleaseClicksButton1(QPoint at) const
 
 void Soak::DoubleClick(QPoint at)
 {
-    QTest::mouseDClick(Form1->windowHandle(), Qt::LeftButton, Qt::NoModifier, InWindow(at));
+    QTest::mouseDClick(Form1->windowHandle(), Qt::LeftButton, Qt::NoModifier, InWindow(at), StandAlonePress());
 }
 
 void Soak::RightClick(QPoint at)
@@ -104,22 +104,11 @@ QString Soak::Describe(QWidget* w)
     return QString::fromLatin1(w->metaObject()->className());
 }
 
-bool Soak::BlankCell(int& row, int& column) const
-{
-    for (int r = 1; r <= GridRows(); ++r)
-        for (int c = 1; c <= GridColumns(); ++c)
-            if (Board[r][c] == BlankValue()) {
-                row = r;
-                column = c;
-                return true;
-            }
-    return false;
-}
-
 bool Soak::NextToBlank(int& row, int& column)
 {
-    int br, bc;
-    if (!BlankCell(br, bc)) return false;
+    const QPoint blank = testing::BlankCell();
+    if (blank.isNull()) return false;
+    const int br = blank.y(), bc = blank.x();
     std::vector<std::pair<int, int>> next;
     const int dr[4] = {-1, 0, 1, 0}, dc[4] = {0, 1, 0, -1};
     for (int k = 0; k < 4; ++k) {

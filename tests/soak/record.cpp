@@ -79,6 +79,8 @@ QString ActivityName(TActivity activity)
         return QStringLiteral("idle");
     case TActivity::PlayerSlide:
         return QStringLiteral("slide");
+    case TActivity::Starting:
+        return QStringLiteral("start");
     case TActivity::Shuffling:
         return QStringLiteral("shuffle");
     case TActivity::Building:

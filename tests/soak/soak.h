@@ -95,9 +95,13 @@ private:
 
 // ---------------------------------------------------------------- a player who can solve
 
-// The first move of a shortest way home, by iterative deepening over the board as it is,
-// within a few tens of thousands of positions: the tile to click, as its row and column;
-// false when no way home was found in time or the board has no moves.
+// How many positions the soak's searches for a way home may look at: a budget that does not
+// depend on the machine's speed, so that a seed replays the same game.
+constexpr long long kSolverNodes = 40000;
+
+// The first move of a shortest way home, by the game's own solver over the board as it is,
+// within kSolverNodes positions: the tile to click, as its row and column; false when no way
+// home was proven within them or the board has no moves.
 bool FirstMoveHome(int& row, int& column);
 
 // ---------------------------------------------------------------- what the player sees
@@ -155,7 +159,8 @@ private:
         Drag,
         Close,
         Release,
-        Arrow
+        Arrow,
+        Hint
     };
 
     // What an arrow key at the top must do when nothing comes in between: the tile beyond
@@ -163,6 +168,14 @@ private:
     struct ArrowExpectation {
         bool panel = false, beep = false;
         std::vector<int> board;
+        int inputs = 0;
+    };
+    // What the hint key at the top must do when nothing comes in between: one move of some
+    // tile next to the blank; before a game or on a whole picture, one beep.
+    struct HintExpectation {
+        bool panel = false, beep = false;
+        std::vector<int> board;
+        int columns = 0;
         int inputs = 0;
     };
 
@@ -195,6 +208,7 @@ private:
     void ClickPoint(Top& kind, QString& sizeText);
     // An arrow key (0 left, 1 right, 2 up, 3 down), now and then the keypad's, pressed
     // through the window as the player does, or sent straight to the window's focused control.
+    // k from 0 to 3 an arrow key (Left, Right, Up, Down), 4 the hint key.
     void PressArrow(int k);
     void Shortcut(char key);
 
@@ -223,7 +237,6 @@ private:
     void RightClick(QPoint at);
     // A short name for what a click lands on.
     static QString Describe(QWidget* w);
-    bool BlankCell(int& row, int& column) const;
     // A tile next to the blank, at random.
     bool NextToBlank(int& row, int& column);
     bool RandomCell(int& row, int& column);
@@ -260,6 +273,8 @@ private:
     int BeepsForClickWhileBusy(QWidget* target, TActivity activity) const;
     void ExpectRefused(const Snapshot& before, bool reaches, const QString& what, TActivity activity);
     ArrowExpectation ExpectArrow(int k);
+    HintExpectation ExpectHint();
+    void CheckHint(const Snapshot& before);
     // What the command at the top must have done, seen from outside.
     void CheckExpected(Top kind, const Snapshot& before, bool reaches, const PictureFile& picture,
                        const QString& sizeText);
@@ -308,6 +323,7 @@ private:
     int dialogs_ = 0;
     bool pieceMode_ = true;  // the blank's cell may show its own corner piece
     ArrowExpectation arrow_;
+    HintExpectation hint_;
     QString failure_;
     QString plannedFile_;
     Seen seen_;

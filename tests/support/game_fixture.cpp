@@ -1,19 +1,21 @@
 #include "game_fixture.h"
 
-#include "application.h"
+#include "app/startup.h"
 #include "bmp_writer.h"
 #include "jogak_resources.h"
-#include "startup.h"
-#include "view_unit.h"
+#include "toolkit/application.h"
+#include "view_unit/view_unit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSet>
+#include <QStyleHints>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
@@ -182,42 +184,77 @@ bool TilesMatchBoard(bool blankShowsPiece, QString* why)
     return true;
 }
 
-bool BoardIsPermutation()
+namespace {
+
+bool Found(QString* why, const QString& what)
+{
+    if (why) *why = what;
+    return false;
+}
+
+}  // namespace
+
+bool BoardIsPermutation(QString* why)
 {
     std::vector<int> seen(size_t(BlankValue()) + 1, 0);
     for (int r = 1; r <= RowCount; ++r)
         for (int c = 1; c <= ColCount; ++c) {
             const int n = Board[r][c];
-            if (n < 1 || n > BlankValue() || seen[size_t(n)]++) return false;
+            if (n < 1 || n > BlankValue())
+                return Found(why, QStringLiteral("cell (%1, %2) holds %3, not one of 1 to %4")
+                                      .arg(r)
+                                      .arg(c)
+                                      .arg(n)
+                                      .arg(BlankValue()));
+            if (seen[size_t(n)]++)
+                return Found(why, QStringLiteral("cell (%1, %2) holds %3 a second time").arg(r).arg(c).arg(n));
         }
     return true;
 }
 
-bool BoardSolvable()
+bool BoardSolvable(QString* why)
 {
-    if (!BoardIsPermutation()) return false;
+    if (!BoardIsPermutation(why)) return false;
     std::vector<int> order;
-    int blankRow = 0, blankColumn = 0;
     for (int r = 1; r <= RowCount; ++r)
-        for (int c = 1; c <= ColCount; ++c) {
-            order.push_back(Board[r][c]);
-            if (Board[r][c] == BlankValue()) blankRow = r, blankColumn = c;
-        }
+        for (int c = 1; c <= ColCount; ++c) order.push_back(Board[r][c]);
+    const QPoint blank = BlankCell();
     int inversions = 0;
     for (size_t i = 0; i < order.size(); ++i)
         for (size_t j = i + 1; j < order.size(); ++j)
             if (order[i] > order[j]) ++inversions;
-    const int distance = (RowCount - blankRow) + (ColCount - blankColumn);
-    return (inversions % 2) == (distance % 2);
+    const int distance = (RowCount - blank.y()) + (ColCount - blank.x());
+    if ((inversions % 2) == (distance % 2)) return true;
+    return Found(why, QStringLiteral("%1 inversions with the blank %2 steps from the corner at (%3, %4)")
+                          .arg(inversions)
+                          .arg(distance)
+                          .arg(blank.y())
+                          .arg(blank.x()));
 }
 
+QPoint BlankCell()
+{
+    for (int r = 1; r <= RowCount; ++r)
+        for (int c = 1; c <= ColCount; ++c)
+            if (Board[r][c] == BlankValue()) return QPoint(c, r);
+    return QPoint();
+}
+
+void EmptyCorner() { TileGrid[RowCount][ColCount]->SetPicture(Form1->Blank_Image->Picture()); }
+
+int SlideMoves(int tileSize) { return tileSize + 1; }
+
+int VanishMoves(int tileSize) { return tileSize / 2 + 2; }
+
 // ---------------------------------------------------------------- input
+
+int StandAlonePress() { return QGuiApplication::styleHints()->mouseDoubleClickInterval() + 1; }
 
 void ClickSurface(QPoint at)
 {
     QWidget* surface = Form1->Surface();
     const QPoint inWindow = surface->mapTo(Form1, at);
-    QTest::mouseClick(Form1->windowHandle(), Qt::LeftButton, Qt::NoModifier, inWindow);
+    QTest::mouseClick(Form1->windowHandle(), Qt::LeftButton, Qt::NoModifier, inWindow, StandAlonePress());
 }
 
 void ClickTile(int row, int column)

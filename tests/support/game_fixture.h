@@ -2,7 +2,7 @@
 // and what the player sees of a tile.
 #pragma once
 
-#include "main.h"
+#include "main/main.h"
 
 #include <QImage>
 #include <QPoint>
@@ -54,12 +54,30 @@ bool CellShowsItsTile(int row, int column, bool blankShowsPiece);
 // Whether every tile of the board shows what Board places in its cell, the blank empty.
 // `blankShowsPiece` allows the blank's cell to show its own corner piece.
 bool TilesMatchBoard(bool blankShowsPiece, QString* why = nullptr);
-// Each number from 1 to BlankValue once over the current board.
-bool BoardIsPermutation();
+// Each number from 1 to BlankValue once over the current board. `why` receives the first
+// cell found wrong.
+bool BoardIsPermutation(QString* why = nullptr);
 // Whether legal moves can bring the board home: the permutation parity with the blank's
-// distance from the corner.
-bool BoardSolvable();
+// distance from the corner. `why` receives what was found instead.
+bool BoardSolvable(QString* why = nullptr);
+// The cell of the current board that holds the blank, the first row by row: its column as x
+// and its row as y. A null point when no cell holds it.
+QPoint BlankCell();
+// Empties the picture of the bottom-right tile, as a start does before its shuffle: a game
+// in progress without the vanish and the shuffle.
+void EmptyCorner();
 
+// What the tiles' controls do on screen, in moves of one control (QEvent::Move). A slide
+// steps the tile one pixel at a time across its own size, then jumps it back to its cell.
+int SlideMoves(int tileSize);
+// A start's vanish shrinks the corner tile towards its middle, one move a step for half its
+// size, then puts it back in its cell, its left and then its top.
+int VanishMoves(int tileSize);
+
+// The delay to give QTest's mouse functions so that a press stands alone: QTest moves its
+// clock on past the double-click time only once a release has been handled, and a press
+// made while a click's handler still runs (a slide) would otherwise pair with that click's.
+int StandAlonePress();
 // A click at a point of the main window's surface, as the player makes it.
 void ClickSurface(QPoint at);
 // A click in the middle of a tile.

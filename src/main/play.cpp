@@ -1,9 +1,20 @@
 // Playing: the start command, the shuffle, the player's click and the completion.
-#include "application.h"
-#include "main.h"
-#include "sysutils.h"
+#include "main/play.h"
+
+#include "board/board.h"
+#include "main/accessible.h"
+#include "main/board_guard.h"
+#include "main/form1.h"
+#include "main/hint.h"
+#include "main/slide.h"
+#include "main/tiles.h"
+#include "toolkit/application.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/sysutils.h"
 
 #include <chrono>
+
+std::int32_t ShuffleMoves = 0;
 
 const QString CompletionMessage = QStringLiteral(
     "축하합니다.\r"
@@ -55,6 +66,8 @@ void Shuffle()
         } while (std::abs(int(previous) - int(d)) == 2);
         previous = d;
         int candidateRow, candidateColumn;
+        // Neighbour cannot fail here, d being a direction; a candidate one step off the board
+        // is what MoveDirection answers with no move below.
         Neighbour(blankRow, blankColumn, d, candidateRow, candidateColumn);
         const std::uint8_t m = MoveDirection(std::uint8_t(candidateRow), std::uint8_t(candidateColumn));
         if (m == board::DirNone) continue;
@@ -63,6 +76,7 @@ void Shuffle()
         SlideTile(std::uint8_t(candidateRow), std::uint8_t(candidateColumn), m, 0);
         tk::Application->ProcessMessages();
         SwapBoardCells(std::uint8_t(candidateRow), std::uint8_t(candidateColumn), m);
+        NameMovedTiles(candidateRow, candidateColumn, m);
         ++moves;
     }
 }
@@ -91,13 +105,14 @@ void TForm1::StartClick()
         MessageBeep(0);
         return;
     }
-    TBoardGuard::Scope starting(TActivity::Shuffling);
+    TBoardGuard::Scope starting(TActivity::Starting);
     // A fresh game always begins from the home order, whatever the board shows now.
     RestoreHomeOrder();
     VanishCornerTile();
     TMyImg* corner = CornerTile();
     save_Img->SetPicture(corner->Picture());
     corner->SetPicture(Blank_Image->Picture());
+    NameTile(corner);
     corner->SetLeft(TilePlace(ColCount));
     corner->SetTop(TilePlace(RowCount));
     corner->SetHeight(TileSize);
@@ -114,8 +129,11 @@ tk::TModalResult CheckSolved()
 {
     // Once the window is closing there is nobody left to ask.
     if (tk::Application->Terminated() || !BoardSolved()) return tk::mrNone;
-    BoardGuard.DropQueuedClicks();
-    if (TMyImg* corner = CornerTile()) corner->SetPicture(Form1->save_Img->Picture());
+    BoardGuard.DropQueuedInput();
+    if (TMyImg* corner = CornerTile()) {
+        corner->SetPicture(Form1->save_Img->Picture());
+        NameTile(corner);
+    }
     return tk::ConfirmYesNo(CompletionMessage);
 }
 
@@ -128,13 +146,17 @@ void PlayClick(TMyImg* tile)
         TBoardGuard::Scope sliding(TActivity::PlayerSlide);
         SlideTile(tile->Row, tile->Col, d, 0);
         SwapBoardCells(tile->Row, tile->Col, d);
+        NameMovedTiles(tile->Row, tile->Col, d);
     } else {
         MessageBeep(0);
     }
     switch (CheckSolved()) {
     case tk::mrYes:
         ShuffleMoves += 3;
-        if (TMyImg* corner = CornerTile()) corner->SetPicture(Form1->Blank_Image->Picture());
+        if (TMyImg* corner = CornerTile()) {
+            corner->SetPicture(Form1->Blank_Image->Picture());
+            NameTile(corner);
+        }
         Shuffle();
         MessageBeep(0);
         break;
@@ -172,10 +194,32 @@ TMyImg* ArrowTile(std::uint8_t direction)
     return TileGrid[row][column];
 }
 
+// The hint key: the move a shortest way home begins with, as the arrow key that makes it.
+void PlayHint()
+{
+    // Before a game the tiles are disabled, and the board panel refuses the key as it
+    // refuses a click.
+    TMyImg* corner = CornerTile();
+    if (!corner || !corner->isEnabled()) {
+        Form1->Panel1Click();
+        return;
+    }
+    const std::uint8_t d = HintDirection();
+    if (d == board::DirNone) {
+        MessageBeep(0);  // the picture is whole already
+        return;
+    }
+    PlayClick(ArrowTile(d));
+}
+
 void PlayInput(const TPlayerInput& input)
 {
     if (input.tile) {
         PlayClick(input.tile);
+        return;
+    }
+    if (input.hint) {
+        PlayHint();
         return;
     }
     TMyImg* tile = ArrowTile(input.arrow);
@@ -186,14 +230,15 @@ void PlayInput(const TPlayerInput& input)
         PlayClick(tile);
 }
 
-// Every click on a tile and every arrow key comes here. During the player's own slide it waits its
-// turn; while the board shuffles or is built it is refused.
+// Every click on a tile, every arrow key and the hint key come here. During the player's own slide
+// each waits its turn; while a game starts, the board shuffles or it is built, it is refused.
 void TakeInput(const TPlayerInput& input)
 {
     switch (BoardGuard.Current()) {
     case TActivity::PlayerSlide:
         BoardGuard.Queue(input);
         return;
+    case TActivity::Starting:
     case TActivity::Shuffling:
     case TActivity::Building:
         MessageBeep(0);
@@ -211,3 +256,5 @@ void TakeInput(const TPlayerInput& input)
 void TMyImg::TileClick() { TakeInput({this, board::DirNone}); }
 
 void ArrowKeyClick(std::uint8_t direction) { TakeInput({nullptr, direction}); }
+
+void HintKeyClick() { TakeInput({nullptr, board::DirNone, true}); }

@@ -1,0 +1,259 @@
+#include "board/solver.h"
+
+#include <unordered_map>
+
+#include "solver_construct.h"
+#include "solver_grid.h"
+#include "solver_manhattan.h"
+#include "solver_patterns.h"
+#include "solver_search.h"
+
+namespace solver {
+
+using namespace detail;
+
+namespace {
+
+int BlankCell(const TPuzzle& puzzle)
+{
+    for (size_t i = 0; i < puzzle.cells.size(); ++i)
+        if (puzzle.cells[i] == 0) return int(i);
+    return -1;
+}
+
+bool Refuse(TSolution& solution, TRefusal why, const std::string& text)
+{
+    solution.refusal = why;
+    solution.error = text;
+    return false;
+}
+
+std::string Shape(const TPuzzle& p) { return std::to_string(p.columns) + " x " + std::to_string(p.rows); }
+
+bool Check(const TPuzzle& p, TSolution& solution)
+{
+    if (p.columns < 1 || p.rows < 1 || p.columns > board::kMaxSide || p.rows > board::kMaxSide)
+        return Refuse(solution, TRefusal::Size,
+                      "a board has 1 to " + std::to_string(board::kMaxSide) + " columns and rows, not " + Shape(p));
+    const int n = p.columns * p.rows;
+    if (n > board::kMaxTiles)
+        return Refuse(solution, TRefusal::Size,
+                      Shape(p) + " makes " + std::to_string(n) + " cells, more than the " +
+                          std::to_string(board::kMaxTiles) + " a board can have");
+    if (int(p.cells.size()) != n)
+        return Refuse(solution, TRefusal::Cells,
+                      Shape(p) + " takes " + std::to_string(n) + " cells, not " + std::to_string(p.cells.size()));
+    std::vector<bool> seen(size_t(n), false);
+    for (const std::uint8_t value : p.cells) {
+        if (value >= n)
+            return Refuse(solution, TRefusal::Cells,
+                          "a cell holds " + std::to_string(value) + "; the tiles are 1 to " + std::to_string(n - 1) +
+                              " and 0 the blank");
+        if (seen[value])
+            return Refuse(solution, TRefusal::Cells,
+                          (value ? "tile " + std::to_string(value) : std::string("the blank")) + " is there twice");
+        seen[value] = true;
+    }
+    if (p.columns == 1 || p.rows == 1) {
+        // Tiles on one line can never pass each other.
+        int last = 0;
+        for (const std::uint8_t value : p.cells)
+            if (value) {
+                if (value < last)
+                    return Refuse(
+                        solution, TRefusal::Unreachable,
+                        "on a board of one line the tiles cannot pass each other: this order cannot reach home");
+                last = value;
+            }
+        return true;
+    }
+    // Every move is one exchange with the blank and moves the blank one step: the parity of
+    // the arrangement (the blank counted as tile n) and of the blank's distance from its home
+    // cell change together, and on a board of two lines or more that is all that is fixed.
+    std::vector<bool> visited(size_t(n), false);
+    int exchanges = 0;
+    for (int i = 0; i < n; ++i) {
+        if (visited[size_t(i)]) continue;
+        int length = 0;
+        for (int j = i; !visited[size_t(j)]; ++length) {
+            visited[size_t(j)] = true;
+            const int value = p.cells[size_t(j)] ? p.cells[size_t(j)] : n;
+            j = value - 1;
+        }
+        exchanges += length - 1;
+    }
+    const TGrid grid(p.columns, p.rows);
+    if ((exchanges + grid.Distance(BlankCell(p), n - 1)) % 2 != 0)
+        return Refuse(solution, TRefusal::Unreachable,
+                      "this position cannot reach home: two of its tiles would have to change places (wrong parity)");
+    return true;
+}
+
+// A position's fingerprint, changed by a move in constant time.
+std::uint64_t Mix(std::uint64_t x)
+{
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+std::uint64_t Key(int cell, int value) { return Mix(std::uint64_t(cell) << 8 | std::uint64_t(value)); }
+
+// The way back with its detours cut: wherever it passes a position twice, the part between is
+// dropped. Empty and false when the way does not lead home.
+bool CutDetours(const TPuzzle& puzzle, const TGrid& grid, const TMoves& way, TMoves& cut)
+{
+    std::vector<std::uint8_t> cells = puzzle.cells;
+    int blank = BlankCell(puzzle);
+    std::uint64_t key = 0;
+    for (int cell = 0; cell < grid.cells; ++cell) key ^= Key(cell, cells[size_t(cell)]);
+    std::unordered_map<std::uint64_t, size_t> stepOf{{key, 0}};
+    std::vector<std::uint64_t> keys{key};
+    cut.clear();
+    for (const std::uint8_t d : way) {
+        const int from = board::IsDirection(d) ? grid.Mover(blank, d) : -1;
+        if (from < 0) {
+            cut.clear();
+            return false;
+        }
+        const int tile = cells[size_t(from)];
+        key ^= Key(from, tile) ^ Key(blank, 0) ^ Key(blank, tile) ^ Key(from, 0);
+        cells[size_t(blank)] = std::uint8_t(tile);
+        cells[size_t(from)] = 0;
+        blank = from;
+        const auto earlier = stepOf.find(key);
+        if (earlier != stepOf.end()) {
+            for (size_t i = earlier->second + 1; i < keys.size(); ++i) stepOf.erase(keys[i]);
+            keys.resize(earlier->second + 1);
+            cut.resize(earlier->second);
+            continue;
+        }
+        stepOf[key] = keys.size();
+        keys.push_back(key);
+        cut.push_back(d);
+    }
+    // A fingerprint shared by two positions would cut the way wrongly: check where it leads.
+    TPuzzle end = puzzle;
+    for (const std::uint8_t d : cut) ApplyMove(end, d);
+    if (!IsHome(end)) cut.clear();
+    return IsHome(end);
+}
+
+}  // namespace
+
+TClock::time_point DeadlineIn(int milliseconds) { return TClock::now() + std::chrono::milliseconds(milliseconds); }
+
+TSolution Solve(const TRequest& request)
+{
+    TSolution solution;
+    const TPuzzle& puzzle = request.puzzle;
+    if (!Check(puzzle, solution)) return solution;
+    if (IsHome(puzzle)) {
+        solution.shortest = true;
+        return solution;
+    }
+    const TGrid grid(puzzle.columns, puzzle.rows);
+    TBudget budget(request);
+
+    // The best way known so far bounds the search: only a shorter one is worth finding, and
+    // a search that rules out every shorter one proves it shortest.
+    TMoves best;
+    bool known = !request.wayBack.empty() && CutDetours(puzzle, grid, request.wayBack, best);
+    TMoves built;
+    if (Construct(grid, puzzle.cells, known ? &budget : nullptr, built) && (!known || built.size() < best.size())) {
+        best.swap(built);
+        known = true;
+    }
+
+    TSearchResult search;
+    const std::shared_ptr<const TPatternTables> tables =
+        request.useTables ? ReadyPatternTables(puzzle.columns, puzzle.rows) : nullptr;
+    if (tables) {
+        TPatternHeuristic heuristic(grid, *tables);
+        search = IdaStar(grid, puzzle.cells, heuristic, int(best.size()), budget);
+        solution.usedTables = true;
+    } else {
+        TManhattanConflicts heuristic(grid);
+        search = IdaStar(grid, puzzle.cells, heuristic, int(best.size()), budget);
+    }
+    solution.nodes = budget.Nodes();
+    if (search.end == TSearchEnd::Found) {
+        solution.moves = std::move(search.moves);
+        solution.shortest = true;
+    } else {
+        solution.moves = std::move(best);
+        solution.shortest = search.end == TSearchEnd::Exhausted;
+    }
+    return solution;
+}
+
+TPuzzle PuzzleFromTables(const board::BoardTable& table, int columns, int rows)
+{
+    TPuzzle puzzle;
+    puzzle.columns = columns;
+    puzzle.rows = rows;
+    // A shape the game cannot hold is left without cells, for Solve to refuse by its size.
+    if (columns < 1 || rows < 1 || columns > board::kMaxSide || rows > board::kMaxSide) return puzzle;
+    const int blankValue = columns * rows;
+    for (int r = 1; r <= rows; ++r)
+        for (int c = 1; c <= columns; ++c) puzzle.cells.push_back(table[r][c] == blankValue ? 0 : table[r][c]);
+    return puzzle;
+}
+
+TMoves CancelPairs(const TMoves& moves)
+{
+    TMoves kept;
+    for (const std::uint8_t d : moves) {
+        if (!kept.empty() && board::IsDirection(d) && kept.back() == board::Opposite(d))
+            kept.pop_back();
+        else
+            kept.push_back(d);
+    }
+    return kept;
+}
+
+bool ApplyMove(TPuzzle& puzzle, std::uint8_t direction)
+{
+    const int blank = BlankCell(puzzle);
+    if (blank < 0 || !board::IsDirection(direction) || puzzle.columns < 1) return false;
+    const board::TStep step = board::kSteps[direction];
+    const int row = blank / puzzle.columns - step.row, column = blank % puzzle.columns - step.column;
+    if (row < 0 || row >= puzzle.rows || column < 0 || column >= puzzle.columns) return false;
+    const int from = row * puzzle.columns + column;
+    puzzle.cells[size_t(blank)] = puzzle.cells[size_t(from)];
+    puzzle.cells[size_t(from)] = 0;
+    return true;
+}
+
+bool IsHome(const TPuzzle& puzzle)
+{
+    const size_t n = puzzle.cells.size();
+    for (size_t i = 0; i + 1 < n; ++i)
+        if (puzzle.cells[i] != i + 1) return false;
+    return n > 0 && puzzle.cells[n - 1] == 0;
+}
+
+namespace {
+constexpr char kLetters[] = "?URDL";
+}
+
+std::string MovesToLetters(const TMoves& moves)
+{
+    std::string letters;
+    for (const std::uint8_t d : moves) letters += board::IsDirection(d) ? kLetters[d] : '?';
+    return letters;
+}
+
+bool LettersToMoves(const std::string& letters, TMoves& moves)
+{
+    moves.clear();
+    for (const char letter : letters) {
+        std::uint8_t d = board::DirUp;
+        while (d <= board::DirLeft && kLetters[d] != letter) ++d;
+        if (d > board::DirLeft) return false;
+        moves.push_back(d);
+    }
+    return true;
+}
+
+}  // namespace solver

@@ -1,0 +1,101 @@
+// The way home from any board the game can hold: the shortest one when the search can prove
+// it in time, else the shortest way known. Plain C++ with no threads of its own: a caller that
+// wants to search off its own thread runs Solve or BuildTables there and stops it through the
+// cancel flag or the deadline, which both are polled.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "board/board.h"
+
+namespace solver {
+
+using TClock = std::chrono::steady_clock;
+
+// The time the game gives a hint to decide its move, so that the move starts within 50 ms
+// of the key on every board.
+constexpr int kHintBudgetMs = 40;
+
+// Moves as the direction codes of the board model: the way the tile slides into the blank.
+using TMoves = std::vector<std::uint8_t>;
+
+// A board as the solver takes it: cells row by row from the top left, tiles 1 to N,
+// 0 for the blank. Home has tile k in cell k - 1 and the blank in the last cell.
+struct TPuzzle {
+    int columns = 0;
+    int rows = 0;
+    std::vector<std::uint8_t> cells;
+};
+
+struct TRequest {
+    TPuzzle puzzle;
+    // Moves that take this board home, such as the inverse of every move since it was last in
+    // home order; moves that undo each other may be left in. A way that does not lead home is
+    // ignored. The answer is never longer than this way (once its detours are cut).
+    TMoves wayBack;
+    // When to stop searching and answer with the best way known; by default never.
+    TClock::time_point deadline = TClock::time_point::max();
+    // Polled with the deadline: true stops the search the same way.
+    const std::atomic<bool>* cancel = nullptr;
+    // Stops the search after this many positions, 0 for no limit: a stop that does not depend
+    // on the machine's speed.
+    long long maxNodes = 0;
+    // Look up the pattern tables of this shape when they have been built.
+    bool useTables = true;
+};
+
+enum class TRefusal {
+    None,
+    Size,         // not 1 to 30 columns and rows, or more than 255 cells
+    Cells,        // the cells are not 0 to N each once, or not columns x rows of them
+    Unreachable,  // a position that no sequence of moves brings home
+};
+
+struct TSolution {
+    TRefusal refusal = TRefusal::None;
+    std::string error;      // why the board was refused, in words; empty otherwise
+    TMoves moves;           // from the given board to home
+    bool shortest = false;  // proven: no way home is shorter
+    bool usedTables = false;
+    long long nodes = 0;  // positions the search looked at
+    bool Ok() const { return refusal == TRefusal::None; }
+};
+
+// A deadline this many milliseconds from now.
+TClock::time_point DeadlineIn(int milliseconds);
+
+TSolution Solve(const TRequest& request);
+
+// The current board of the game (Board, ColCount, RowCount) as the solver takes it:
+// PuzzleFromTables(Board, ColCount, RowCount). The cell that holds BlankValue() is the blank.
+TPuzzle PuzzleFromTables(const board::BoardTable& table, int columns, int rows);
+
+// The moves without the pairs that undo each other (a move then its opposite), however nested.
+TMoves CancelPairs(const TMoves& moves);
+
+// Makes one move; false, leaving the board as it was, when no tile can slide that way.
+bool ApplyMove(TPuzzle& puzzle, std::uint8_t direction);
+bool IsHome(const TPuzzle& puzzle);
+
+// Letters for the moves, L R U D (the way the tile slides), and back; false on another letter.
+std::string MovesToLetters(const TMoves& moves);
+bool LettersToMoves(const std::string& letters, TMoves& moves);
+
+// Pattern tables make the shortest search fast on boards of at most 16 cells. Building them
+// takes a noticeable time (about a second for 4 x 4), so nothing builds them unasked:
+// BuildTables may run on any thread, while Solve goes on without them until they are ready.
+// It returns true once they are ready, false when the shape has none or the build was cancelled.
+bool ShapeHasTables(int columns, int rows);
+bool BuildTables(int columns, int rows, const std::atomic<bool>* cancel = nullptr);
+bool TablesReady(int columns, int rows);
+// Bytes the built tables of a shape hold; 0 before they are built.
+std::size_t TablesBytes(int columns, int rows);
+// Frees every built table; a solve that is using them keeps its own until it ends.
+void DropTables();
+
+}  // namespace solver

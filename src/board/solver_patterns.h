@@ -1,0 +1,210 @@
+// Additive pattern databases for boards of at most 16 cells. The tiles are split into groups;
+// each group's table holds, for every placement of its tiles, the fewest moves of those tiles
+// that bring them home while the other tiles count as free. No move is counted in two groups,
+// so the sum over the groups never exceeds the true distance and is far closer to it than the
+// Manhattan distance.
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "solver_grid.h"
+
+namespace solver::detail {
+
+constexpr int kPatternCells = 16;
+// The largest table a shape's own partition gives a group: five tiles on 16 cells, six on 12,
+// seven on 10, every tile on 9 or fewer. A group of six on 16 cells would take ten times as
+// long to build, for a search that several partitions of fives make as short.
+constexpr std::uint64_t kMaxGroupEntries = 700000;
+
+// Ordered placements of k tiles on n cells (cells[i] the cell of the group's i-th tile),
+// numbered in mixed radix n, n - 1, ...: dense, so the table needs no hashing. Each digit is
+// the tile's cell among the cells the earlier tiles left free.
+inline std::uint32_t PlacementRank(const std::uint8_t* cells, int k, int n)
+{
+    std::uint32_t rank = 0;
+    for (int i = 0; i < k; ++i) {
+        unsigned lower = 0;
+        for (int j = 0; j < i; ++j) lower += cells[j] < cells[i];
+        rank = rank * std::uint32_t(n - i) + (cells[i] - lower);
+    }
+    return rank;
+}
+
+// How the rank changes when the group's tile `i` slides from one cell to the next; weight[j]
+// is what one unit of digit j is worth, `occupied` the cells of the group's tiles and
+// indexAt(cell) the index in the group of the tile there. Only the tiles between the two cells
+// in numbering order change digits, so a slide along a row moves the tile's own digit alone.
+template <class TIndexAt>
+std::uint32_t RankShift(const std::uint32_t* weight, int i, int from, int to, std::uint32_t occupied, TIndexAt indexAt)
+{
+    int digit = to - from;
+    if (digit == 1 || digit == -1) return std::uint32_t(digit) * weight[i];
+    const int sign = to > from ? 1 : -1;
+    const int low = std::min(from, to), high = std::max(from, to);
+    std::uint32_t shift = 0;
+    for (std::uint32_t between = occupied & ((1u << high) - (2u << low)); between; between &= between - 1) {
+        const int j = indexAt(__builtin_ctz(between));
+        if (j < i)
+            digit -= sign;
+        else
+            shift += std::uint32_t(sign) * weight[j];
+    }
+    return shift + std::uint32_t(digit) * weight[i];
+}
+
+struct TPatternGroup {
+    std::vector<int> tiles;
+    std::int8_t indexOf[kPatternCells];  // by tile; -1 outside the group
+    std::vector<std::uint32_t> weights;  // of each tile's digit in the rank
+    // By rank, two to a byte: how far the fewest moves exceed the tiles' Manhattan distance, in
+    // pairs (every detour takes a step away and one back). Four bits halve the table, so more
+    // of it stays in the processor's caches; a rare larger excess is stored as 15, which
+    // keeps the estimate a lower bound.
+    std::vector<std::uint8_t> excess;
+    int Moves(std::uint32_t rank, int manhattan) const
+    {
+        return manhattan + 2 * (excess[rank >> 1] >> ((rank & 1) * 4) & 15);
+    }
+};
+
+// Groups of tiles that together hold every tile once.
+using TPartition = std::vector<std::vector<int>>;
+constexpr int kMaxPartitions = 4;
+
+// The estimate is the largest of several partitions' sums: each is a lower bound, and where
+// one partition splits two tiles that get in each other's way another may keep them together.
+// Partitions share the tables of the groups they have in common.
+struct TPatternTables {
+    int columns = 0, rows = 0;
+    std::vector<TPatternGroup> groups;
+    int partitions = 0;
+    // The groups that hold each tile, at most one for each partition; a group several
+    // partitions share is listed once, with all of them.
+    struct TMember {
+        std::uint8_t group, index, partitions;
+    };
+    TMember member[kPatternCells][kMaxPartitions] = {};
+    std::uint8_t memberCount[kPatternCells] = {};
+    // On a square board the position reflected in the diagonal through the blank's home cell
+    // is as far from home as the position itself, and its look-ups tell something new.
+    bool mirrored = false;
+    std::size_t Bytes() const;
+};
+
+// The partitions the tables of a shape use; none for a shape without tables.
+std::vector<TPartition> PartitionsFor(int columns, int rows);
+
+// Builds the tables of one shape (with `partitions`, or the shape's own when empty); null
+// when cancelled.
+std::shared_ptr<const TPatternTables> MakePatternTables(int columns, int rows, const std::atomic<bool>* cancel,
+                                                        std::vector<TPartition> partitions = {});
+
+// The built tables of a shape, null until BuildTables has made them.
+std::shared_ptr<const TPatternTables> ReadyPatternTables(int columns, int rows);
+
+// The partitions' sums, and on a square board those of the reflected position too, kept up to
+// date move by move: only the groups of the moved tile change.
+class TPatternHeuristic {
+public:
+    TPatternHeuristic(const TGrid& grid, const TPatternTables& tables);
+
+    int Start(const std::uint8_t* cells);
+    // `allowed` is the largest estimate that keeps the position in the search: once one sum is
+    // over it, the rest need not be looked up.
+    int Move(int tile, int from, int to, int allowed)
+    {
+        if (depth_ == saved_.size()) saved_.emplace_back();
+        TSaved& s = saved_[depth_++];
+        int h = Shift(side_[0], tile, from, to, allowed, s.own);
+        s.reflected = tables_.mirrored && h <= allowed;
+        if (s.reflected)
+            h = std::max(h, Shift(side_[1], mirrorTile_[tile], mirrorCell_[from], mirrorCell_[to], allowed, s.image));
+        return h;
+    }
+    void Unmove(int tile, int from, int to)
+    {
+        const TSaved& s = saved_[--depth_];
+        Unshift(side_[0], tile, from, to, s.own);
+        if (s.reflected) Unshift(side_[1], mirrorTile_[tile], mirrorCell_[from], mirrorCell_[to], s.image);
+    }
+
+private:
+    struct TSide {
+        std::uint8_t board[kPatternCells];
+        std::uint32_t cellsOf[kPatternCells];  // by group, as bits
+        std::uint32_t rank[kPatternCells];
+        int manhattan[kPatternCells];
+        int value[kPatternCells];
+        int sum[kMaxPartitions];
+    };
+    struct TSideWas {
+        int sum[kMaxPartitions];
+        std::uint32_t rank[kMaxPartitions];
+        int value[kMaxPartitions];
+        int done;
+    };
+    struct TSaved {
+        TSideWas own, image;
+        bool reflected;
+    };
+
+    int Shift(TSide& side, int tile, int from, int to, int allowed, TSideWas& was)
+    {
+        std::copy(side.sum, side.sum + kMaxPartitions, was.sum);
+        side.board[to] = std::uint8_t(tile);
+        side.board[from] = 0;
+        const int step = distance_[to][tile - 1] - distance_[from][tile - 1];
+        int most = 0;
+        was.done = 0;
+        for (int m = 0; m < tables_.memberCount[tile] && most <= allowed; ++m) {
+            const TPatternTables::TMember& member = tables_.member[tile][m];
+            const int g = member.group;
+            const TPatternGroup& group = tables_.groups[size_t(g)];
+            was.rank[m] = side.rank[g];
+            was.value[m] = side.value[g];
+            side.rank[g] += RankShift(group.weights.data(), member.index, from, to, side.cellsOf[g],
+                                      [&](int cell) { return int(group.indexOf[side.board[cell]]); });
+            side.cellsOf[g] ^= (1u << from) | (1u << to);
+            side.manhattan[g] += step;
+            const int value = group.Moves(side.rank[g], side.manhattan[g]);
+            const int change = value - side.value[g];
+            side.value[g] = value;
+            for (int p = 0; p < tables_.partitions; ++p)
+                if (member.partitions >> p & 1) {
+                    side.sum[p] += change;
+                    most = std::max(most, side.sum[p]);
+                }
+            ++was.done;
+        }
+        return most;
+    }
+    void Unshift(TSide& side, int tile, int from, int to, const TSideWas& was)
+    {
+        side.board[from] = std::uint8_t(tile);
+        side.board[to] = 0;
+        const int step = distance_[to][tile - 1] - distance_[from][tile - 1];
+        for (int m = 0; m < was.done; ++m) {
+            const int g = tables_.member[tile][m].group;
+            side.cellsOf[g] ^= (1u << from) | (1u << to);
+            side.manhattan[g] -= step;
+            side.rank[g] = was.rank[m];
+            side.value[g] = was.value[m];
+        }
+        std::copy(was.sum, was.sum + kMaxPartitions, side.sum);
+    }
+
+    const TPatternTables& tables_;
+    int cells_;
+    TSide side_[2] = {};
+    int mirrorTile_[kPatternCells] = {}, mirrorCell_[kPatternCells] = {};
+    std::uint8_t distance_[kPatternCells][kPatternCells] = {};
+    std::vector<TSaved> saved_;
+    size_t depth_ = 0;
+};
+
+}  // namespace solver::detail

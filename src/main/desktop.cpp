@@ -1,0 +1,67 @@
+#include "main/desktop.h"
+
+#include "main/form1.h"
+#include "toolkit/file_drop.h"
+
+#include <QEvent>
+#include <QTimer>
+
+namespace {
+
+// A failure goes to the error report, as it does for the file chosen in the dialog.
+void Open(const QString& fileName)
+{
+    if (Form1) tk::Dispatch([fileName] { Form1->OpenPicture(fileName); });
+}
+
+// A window that is never painted, such as one that starts minimised, still opens the file
+// this long after start-up.
+constexpr int kLatestOpenMs = 1000;
+
+// Waits for the window's first paint; the file is opened on the pass after it, once that
+// frame is on the screen.
+class TOpenAfterFirstPaint : public QObject {
+public:
+    TOpenAfterFirstPaint(QWidget& window, const QString& fileName)
+        : QObject(&window), window_(window), fileName_(fileName)
+    {
+        window.installEventFilter(this);
+        QTimer::singleShot(kLatestOpenMs, this, [this] { OpenSoon(); });
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) OpenSoon();
+        return false;
+    }
+
+private:
+    void OpenSoon()
+    {
+        if (opening_) return;
+        opening_ = true;
+        window_.removeEventFilter(this);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                const QString fileName = fileName_;
+                deleteLater();
+                Open(fileName);
+            },
+            Qt::QueuedConnection);
+    }
+
+    QWidget& window_;
+    QString fileName_;
+    bool opening_ = false;
+};
+
+}  // namespace
+
+void AcceptPictureDrops(TForm1& form) { tk::AcceptFileDrops(form, Open); }
+
+void OpenPictureOnceShown(const QString& fileName)
+{
+    if (Form1) new TOpenAfterFirstPaint(*Form1, fileName);
+}

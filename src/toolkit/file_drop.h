@@ -1,0 +1,23 @@
+// Files dropped on a window from the desktop, as the classic desktops hand them to a
+// window that accepts dropped files.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QMimeData;
+class QWidget;
+
+namespace tk {
+
+// The local file a drop carries: the first of its URLs that names a local file, or "" when
+// it carries none (text alone, remote URLs).
+QString DroppedFile(const QMimeData& data);
+
+// The window takes drops of local files; each drop calls `onDrop` with the file's name. A
+// drag that carries no local file, or comes while a modal dialog is open, is refused as it
+// enters, and the desktop shows it cannot be dropped. The window's own controls that would
+// take a drop of text for themselves (an edit box) leave it to the window.
+void AcceptFileDrops(QWidget& window, std::function<void(const QString&)> onDrop);
+
+}  // namespace tk

@@ -1,0 +1,417 @@
+// The solver on its own: shortest ways against breadth-first distances and against the
+// fifteen-puzzle positions of known length, the way back on large boards, budgets, refusals.
+//   test_solver                       the quick checks
+//   test_solver --fifteen FILE [N]    the positions in FILE, or the first N of them by length
+#include "board/board.h"
+#include "board/solver.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+int passed = 0, failed = 0;
+
+void Check(bool ok, const std::string& what)
+{
+    if (ok) {
+        ++passed;
+    } else {
+        ++failed;
+        std::printf("FAIL: %s\n", what.c_str());
+    }
+}
+
+using solver::TMoves;
+using solver::TPuzzle;
+using solver::TRequest;
+using solver::TSolution;
+
+TPuzzle Home(int columns, int rows)
+{
+    TPuzzle p;
+    p.columns = columns;
+    p.rows = rows;
+    for (int i = 1; i < columns * rows; ++i) p.cells.push_back(std::uint8_t(i));
+    p.cells.push_back(0);
+    return p;
+}
+
+std::string Name(const TPuzzle& p)
+{
+    std::string s = std::to_string(p.columns) + "x" + std::to_string(p.rows) + ":";
+    for (const std::uint8_t c : p.cells) s += " " + std::to_string(c);
+    return s;
+}
+
+// Whether the moves are legal from the board and end at home.
+bool LeadsHome(TPuzzle p, const TMoves& moves)
+{
+    for (const std::uint8_t d : moves)
+        if (!solver::ApplyMove(p, d)) return false;
+    return solver::IsHome(p);
+}
+
+// A random walk from home, each move drawn among those the board allows; the way back is the
+// walk's moves reversed, each turned round.
+TMoves Walk(TPuzzle& p, int length, std::mt19937& random)
+{
+    TMoves walk;
+    while (int(walk.size()) < length) {
+        const std::uint8_t d = std::uint8_t(std::uniform_int_distribution<int>(board::DirUp, board::DirLeft)(random));
+        if (solver::ApplyMove(p, d)) walk.push_back(d);
+    }
+    return walk;
+}
+
+TMoves WayBack(const TMoves& walk)
+{
+    TMoves back;
+    for (auto d = walk.rbegin(); d != walk.rend(); ++d) back.push_back(board::Opposite(*d));
+    return back;
+}
+
+TSolution SolveFully(const TPuzzle& p, bool useTables)
+{
+    TRequest request;
+    request.puzzle = p;
+    request.useTables = useTables;
+    return solver::Solve(request);
+}
+
+// ---------------------------------------------------------------- small boards, every position
+
+// Distances from home to every position a board can reach, by a breadth-first search of its own.
+std::map<std::vector<std::uint8_t>, int> Distances(int columns, int rows)
+{
+    std::map<std::vector<std::uint8_t>, int> distance;
+    std::vector<TPuzzle> level{Home(columns, rows)};
+    distance[level[0].cells] = 0;
+    for (int d = 1; !level.empty(); ++d) {
+        std::vector<TPuzzle> next;
+        for (const TPuzzle& p : level)
+            for (std::uint8_t m = board::DirUp; m <= board::DirLeft; ++m) {
+                TPuzzle q = p;
+                if (solver::ApplyMove(q, m) && distance.emplace(q.cells, d).second) next.push_back(q);
+            }
+        level.swap(next);
+    }
+    return distance;
+}
+
+struct ShapeCase {
+    int columns, rows;
+    size_t reachable;  // half of all arrangements: the other half has the wrong parity
+    int every;         // positions checked: one in `every`, and all the farthest
+};
+
+void ShortestOnSmallBoards()
+{
+    const ShapeCase cases[] = {
+        {2, 2, 12, 1}, {3, 2, 360, 1}, {2, 3, 360, 1}, {4, 2, 20160, 40}, {2, 4, 20160, 40}, {3, 3, 181440, 400},
+    };
+    for (const ShapeCase& c : cases) {
+        const auto distance = Distances(c.columns, c.rows);
+        const std::string shape = std::to_string(c.columns) + "x" + std::to_string(c.rows);
+        Check(distance.size() == c.reachable,
+              shape + ": the breadth-first search reaches " + std::to_string(distance.size()) + " positions");
+        int farthest = 0;
+        for (const auto& entry : distance) farthest = std::max(farthest, entry.second);
+        for (const bool tables : {false, true}) {
+            if (tables) Check(solver::BuildTables(c.columns, c.rows), shape + ": tables built");
+            int index = 0, checked = 0, wrong = 0;
+            for (const auto& entry : distance) {
+                if (index++ % c.every != 0 && entry.second != farthest) continue;
+                TPuzzle p = Home(c.columns, c.rows);
+                p.cells = entry.first;
+                const TSolution s = SolveFully(p, tables);
+                ++checked;
+                if (!s.shortest || int(s.moves.size()) != entry.second || !LeadsHome(p, s.moves) ||
+                    s.usedTables != (tables && entry.second > 0)) {
+                    if (++wrong <= 3)
+                        std::printf("  %s: %zu moves, shortest %d, expected %d\n", Name(p).c_str(), s.moves.size(),
+                                    int(s.shortest), entry.second);
+                }
+            }
+            Check(wrong == 0, shape + (tables ? " with tables" : " without tables") + ": " + std::to_string(wrong) +
+                                  " of " + std::to_string(checked) + " positions not solved shortest");
+        }
+    }
+    solver::DropTables();
+}
+
+// ---------------------------------------------------------------- large boards
+
+struct WalkCase {
+    int columns, rows, length;
+    int budgetMs;        // 0: no deadline
+    long long maxNodes;  // 0: no limit
+};
+
+void LargeBoardsNeverBeatTheWayBack()
+{
+    const WalkCase cases[] = {
+        {12, 9, 62, 0, 200000}, {12, 9, 62, 2, 0},  {12, 9, 400, 5, 0},  {12, 9, 3000, 5, 0},
+        {30, 8, 62, 0, 200000}, {30, 8, 500, 2, 0}, {30, 8, 4000, 5, 0}, {17, 15, 2000, 0, 1},
+    };
+    std::mt19937 random(20261221);
+    for (const WalkCase& c : cases) {
+        for (int round = 0; round < 3; ++round) {
+            TPuzzle p = Home(c.columns, c.rows);
+            const TMoves walk = Walk(p, c.length, random);
+            TRequest request;
+            request.puzzle = p;
+            request.wayBack = WayBack(walk);
+            if (c.budgetMs) request.deadline = solver::DeadlineIn(c.budgetMs);
+            request.maxNodes = c.maxNodes;
+            const TSolution s = solver::Solve(request);
+            const size_t back = solver::CancelPairs(request.wayBack).size();
+            const std::string what = std::to_string(c.columns) + "x" + std::to_string(c.rows) + " after " +
+                                     std::to_string(c.length) + " random moves";
+            Check(s.Ok() && LeadsHome(p, s.moves), what + ": the way leads home");
+            Check(s.moves.size() <= back,
+                  what + ": " + std::to_string(s.moves.size()) + " moves, the way back has " + std::to_string(back));
+        }
+    }
+}
+
+void EveryShapeWithoutAWayBack()
+{
+    // A shuffled board of every shape the game can hold, solved at once with no way back to
+    // fall back on: the line-by-line way must always be found.
+    std::mt19937 random(7);
+    int wrong = 0, count = 0;
+    for (int rows = 1; rows <= board::kMaxSide; ++rows)
+        for (int columns = 1; columns <= board::kMaxSide; ++columns) {
+            if (columns * rows > board::kMaxTiles || columns * rows < 2) continue;
+            TPuzzle p = Home(columns, rows);
+            TRequest request;
+            request.deadline = solver::DeadlineIn(0);
+            if (columns > 1 && rows > 1) {
+                std::shuffle(p.cells.begin(), p.cells.end(), random);
+                // Half the arrangements cannot reach home; exchanging two tiles mends that.
+                const size_t a = p.cells[0] ? 0 : 2, b = p.cells[1] ? 1 : 2;
+                request.puzzle = p;
+                if (solver::Solve(request).refusal == solver::TRefusal::Unreachable) std::swap(p.cells[a], p.cells[b]);
+            } else {
+                std::rotate(p.cells.begin() + std::ptrdiff_t(random() % p.cells.size()), p.cells.end() - 1,
+                            p.cells.end());
+            }
+            request.puzzle = p;
+            const TSolution s = solver::Solve(request);
+            ++count;
+            if (!s.Ok() || !LeadsHome(p, s.moves)) {
+                if (++wrong <= 3) std::printf("  %s: %s\n", Name(p).c_str(), s.error.c_str());
+            }
+        }
+    Check(wrong == 0, std::to_string(wrong) + " of " + std::to_string(count) + " shuffled boards not brought home");
+}
+
+// ---------------------------------------------------------------- budgets and tables
+
+void BudgetsAnswerWithTheBestKnown()
+{
+    // Home reflected in its diagonal: 40 moves by the Manhattan distance alone, far more than
+    // a thousand positions to prove without tables, so a search stopped at its first poll can
+    // only answer with the line-by-line way, unproven.
+    TPuzzle p = Home(4, 4);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            if (r * 4 + c != 15) p.cells[size_t(r * 4 + c)] = std::uint8_t(c * 4 + r + 1);
+    for (const bool cancelled : {false, true}) {
+        std::atomic<bool> cancel{cancelled};
+        TRequest request;
+        request.puzzle = p;
+        request.useTables = false;
+        request.cancel = &cancel;
+        request.maxNodes = cancelled ? 0 : 1;
+        const TSolution s = solver::Solve(request);
+        const std::string what = cancelled ? "cancelled" : "stopped by the node limit";
+        Check(s.Ok() && LeadsHome(p, s.moves) && !s.shortest, what + ": a way home, not called shortest");
+        Check(s.nodes <= 1024, what + ": stopped at the first poll, after " + std::to_string(s.nodes));
+    }
+}
+
+void AProvenWayStaysShortestMoveByMove()
+{
+    // The game plays a proven way one key at a time: every rest of it must be shortest too.
+    std::mt19937 random(5);
+    TPuzzle p = Home(3, 3);
+    Walk(p, 100, random);
+    TSolution s = SolveFully(p, false);
+    Check(s.shortest, "3x3: the first answer is proven");
+    for (size_t i = 0; i < s.moves.size(); ++i) {
+        solver::ApplyMove(p, s.moves[i]);
+        const TSolution next = SolveFully(p, false);
+        if (next.moves.size() != s.moves.size() - i - 1) {
+            Check(false, "3x3: after " + std::to_string(i + 1) + " moves of the way the rest is not shortest");
+            return;
+        }
+    }
+    Check(solver::IsHome(p), "3x3: the way ends at home");
+}
+
+void TablesAreBuiltOnlyWhenAsked()
+{
+    Check(!solver::TablesReady(4, 3), "no tables before a build");
+    Check(!solver::ShapeHasTables(5, 4) && !solver::ShapeHasTables(16, 1) && solver::ShapeHasTables(8, 2),
+          "tables for boards of at most 16 cells and two lines or more");
+    const std::atomic<bool> cancel{true};
+    Check(!solver::BuildTables(4, 3, &cancel) && !solver::TablesReady(4, 3), "a cancelled build leaves none");
+    Check(solver::BuildTables(4, 3) && solver::TablesReady(4, 3) && solver::TablesBytes(4, 3) > 0, "a build");
+    std::mt19937 random(3);
+    TPuzzle p = Home(4, 3);
+    Walk(p, 200, random);
+    const TSolution with = SolveFully(p, true), without = SolveFully(p, false);
+    Check(with.usedTables && !without.usedTables && with.shortest && without.shortest &&
+              with.moves.size() == without.moves.size(),
+          "4x3: the same length with and without tables, " + std::to_string(with.moves.size()) + " and " +
+              std::to_string(without.moves.size()));
+    Check(with.nodes < without.nodes, "4x3: the tables save search");
+    solver::DropTables();
+    Check(!solver::TablesReady(4, 3) && !SolveFully(p, true).usedTables, "dropped tables are not used");
+}
+
+// ---------------------------------------------------------------- refusals and helpers
+
+struct RefusalCase {
+    int columns, rows;
+    std::vector<std::uint8_t> cells;  // empty: the home board of that shape
+    solver::TRefusal expected;
+};
+
+void InvalidBoardsAreRefused()
+{
+    using R = solver::TRefusal;
+    std::vector<std::uint8_t> swapped = Home(4, 4).cells, twice = Home(3, 3).cells, big = Home(3, 3).cells,
+                              short3 = Home(3, 3).cells;
+    std::swap(swapped[0], swapped[1]);
+    twice[0] = 2;
+    big[0] = 9;
+    short3.pop_back();
+    std::vector<std::uint8_t> blankMoved = Home(3, 3).cells;
+    std::swap(blankMoved[7], blankMoved[8]);
+    std::swap(blankMoved[0], blankMoved[1]);  // a move and an exchange: odd, unreachable
+    const RefusalCase cases[] = {
+        {4, 4, swapped, R::Unreachable},
+        {3, 3, blankMoved, R::Unreachable},
+        {5, 1, {2, 1, 3, 0, 4}, R::Unreachable},
+        {1, 4, {1, 3, 2, 0}, R::Unreachable},
+        {3, 3, twice, R::Cells},
+        {3, 3, big, R::Cells},
+        {3, 3, short3, R::Cells},
+        {0, 4, {}, R::Size},
+        {4, 0, {}, R::Size},
+        {31, 1, {}, R::Size},
+        {1, 31, {}, R::Size},
+        {16, 16, {}, R::Size},
+        {5, 1, {1, 2, 0, 3, 4}, R::None},
+        {1, 1, {0}, R::None},
+    };
+    for (const RefusalCase& c : cases) {
+        TPuzzle p = c.cells.empty() && c.columns * c.rows <= 1000 ? Home(c.columns, c.rows) : TPuzzle{};
+        p.columns = c.columns;
+        p.rows = c.rows;
+        if (!c.cells.empty()) p.cells = c.cells;
+        const TSolution s = SolveFully(p, false);
+        Check(s.refusal == c.expected && s.error.empty() == (c.expected == R::None),
+              Name(p) + ": refused as " + std::to_string(int(s.refusal)) + " (" + s.error + "), expected " +
+                  std::to_string(int(c.expected)));
+        if (c.expected == R::None) Check(LeadsHome(p, s.moves) && s.shortest, Name(p) + ": solved");
+    }
+}
+
+void PairsCancel()
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"", ""},       {"LR", ""},   {"LUDR", ""},     {"LUR", "LUR"},
+        {"ULLRRD", ""}, {"UUD", "U"}, {"LLUU", "LLUU"}, {"RLRL", ""},
+    };
+    for (const auto& c : cases) {
+        TMoves moves;
+        Check(solver::LettersToMoves(c.first, moves), std::string("letters ") + c.first);
+        Check(solver::MovesToLetters(solver::CancelPairs(moves)) == c.second,
+              std::string(c.first) + " cancels to " + solver::MovesToLetters(solver::CancelPairs(moves)));
+    }
+    TMoves moves;
+    Check(!solver::LettersToMoves("LX", moves), "an unknown letter is refused");
+}
+
+void TheGameTablesConvert()
+{
+    RowCount = 3;
+    ColCount = 4;
+    ResetBoard();
+    SwapBoardCells(3, 3, board::DirRight);  // the tile left of the blank slides right
+    SwapBoardCells(2, 3, board::DirDown);
+    const TPuzzle p = solver::PuzzleFromTables(Board, ColCount, RowCount);
+    Check(p.columns == 4 && p.rows == 3 && p.cells.size() == 12, "the shape is the game's");
+    Check(p.cells[6] == 0 && p.cells[10] == 7 && p.cells[11] == 11, "the blank is 0, the tiles their numbers");
+    const TSolution s = SolveFully(p, false);
+    Check(s.moves.size() == 2 && s.moves[0] == board::DirUp && s.moves[1] == board::DirLeft,
+          "the way home undoes the two moves: " + solver::MovesToLetters(s.moves));
+}
+
+// ---------------------------------------------------------------- the fifteen puzzle
+
+// Each line of the file: a number, the shortest length, then the 16 cells.
+int FifteenPositions(const char* path, size_t count)
+{
+    std::ifstream in(path);
+    std::vector<std::pair<int, TPuzzle>> positions;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        int number = 0, length = 0, cell = 0;
+        TPuzzle p = Home(4, 4);
+        p.cells.clear();
+        words >> number >> length;
+        while (words >> cell) p.cells.push_back(std::uint8_t(cell));
+        positions.emplace_back(length, p);
+    }
+    Check(positions.size() >= 50, std::string("positions read from ") + path);
+    if (count < positions.size()) {
+        // The shortest of them: enough to exercise the tables and the search where the
+        // sanitizers make every step slow.
+        std::stable_sort(positions.begin(), positions.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        positions.resize(count);
+    }
+    Check(solver::BuildTables(4, 4), "fifteen-puzzle tables built");
+    for (const auto& [length, p] : positions) {
+        const TSolution s = SolveFully(p, true);
+        Check(s.Ok() && s.shortest && s.usedTables && int(s.moves.size()) == length && LeadsHome(p, s.moves),
+              Name(p) + ": " + std::to_string(s.moves.size()) + " moves, the shortest has " + std::to_string(length));
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 3 && std::strcmp(argv[1], "--fifteen") == 0) {
+        FifteenPositions(argv[2], argc >= 4 ? size_t(std::atoi(argv[3])) : size_t(-1));
+    } else {
+        InvalidBoardsAreRefused();
+        PairsCancel();
+        TheGameTablesConvert();
+        TablesAreBuiltOnlyWhenAsked();
+        BudgetsAnswerWithTheBestKnown();
+        AProvenWayStaysShortestMoveByMove();
+        ShortestOnSmallBoards();
+        LargeBoardsNeverBeatTheWayBack();
+        EveryShapeWithoutAWayBack();
+    }
+    std::printf("%d passed, %d failed\n", passed, failed);
+    return failed == 0 ? 0 : 1;
+}
