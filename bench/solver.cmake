@@ -3,4 +3,3 @@
 # positions kept beside the repository.
 add_executable(bench_solver ${CMAKE_CURRENT_LIST_DIR}/bench_solver.cpp)
 target_link_libraries(bench_solver PRIVATE jogak_bench_support jogak_board)
-set_target_properties(bench_solver PROPERTIES AUTOMOC OFF)

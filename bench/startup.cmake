@@ -2,7 +2,6 @@
 # bench/bench_startup.sh (or bench/run_all.sh).
 add_executable(bare_window ${CMAKE_CURRENT_LIST_DIR}/bare_window.cpp)
 target_link_libraries(bare_window PRIVATE Qt6::Widgets)
-set_target_properties(bare_window PROPERTIES AUTOMOC OFF)
 
 # The probe that starts both programs and watches for their first frame talks to the X
 # server through libxcb, which Qt's xcb platform needs anyway.
@@ -12,7 +11,6 @@ if(JOGAK_XCB_INCLUDE_DIR AND JOGAK_XCB_LIBRARY)
   add_executable(bench_startup ${CMAKE_CURRENT_LIST_DIR}/bench_startup.cpp)
   target_include_directories(bench_startup PRIVATE ${JOGAK_XCB_INCLUDE_DIR})
   target_link_libraries(bench_startup PRIVATE jogak_bench_support ${JOGAK_XCB_LIBRARY})
-  set_target_properties(bench_startup PROPERTIES AUTOMOC OFF)
 else()
   message(STATUS "libxcb not found: bench_startup is not built")
 endif()

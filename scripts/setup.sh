@@ -12,7 +12,8 @@ JOGAK_PACKAGES=(
 )
 JOGAK_TEST_PACKAGES=(
   xvfb xauth xdotool imagemagick x11-utils
-  clang clang-format libclang-rt-14-dev python3
+  clang clang-format python3  # clang's runtime for the fuzzer: jogak_clang_runtime below
+  lld  # links the suite's many programs in a fraction of the time; used where installed
   desktop-file-utils appstream groff-base
   stress-ng  # to run the suite on a busy machine, as it must pass there too
   openbox dbus-daemon at-spi2-core python3-pyatspi python3-xlib  # the game on a desktop: window manager, screen reader's bus, drops
@@ -33,4 +34,24 @@ jogak_install() {
   echo "Installing: ${missing[*]}"
   "${sudo[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# The clang runtime package (libFuzzer and the sanitizers for the fuzzer's build) has clang's
+# major version in its name, and must be the one of the clang that compiles the fuzzer. Known
+# only once clang is installed: a fresh machine gets clang from the test packages first.
+jogak_clang_runtime() {
+  local version
+  if ! version=$(clang++ -dumpversion 2>/dev/null) || [ -z "$version" ]; then
+    echo "jogak_clang_runtime: clang++ is not installed" >&2
+    return 1
+  fi
+  echo "libclang-rt-${version%%.*}-dev"
+}
+
+# What the whole test suite needs: the packages of both lists, then clang's runtime.
+jogak_install_for_tests() {
+  jogak_install "${JOGAK_PACKAGES[@]}" "${JOGAK_TEST_PACKAGES[@]}"
+  local runtime
+  runtime=$(jogak_clang_runtime)
+  jogak_install "$runtime"
 }

@@ -10,9 +10,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
+#include <thread>
 #include <vector>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using pictures::LoadedPicture;
 using pictures::PictureError;
@@ -385,6 +394,46 @@ QString MessageOf(const std::function<void()>& call)
     return QStringLiteral("(no failure)");
 }
 
+#ifdef Q_OS_UNIX
+// Runs `work` on a thread of its own, watching `progress`, which the work counts up as it
+// goes. Whenever the count stands still for a few seconds the work is taken to be stuck
+// opening the pipe at `pipe` (an open of a pipe for reading waits for a writer), and it is
+// let go by opening the pipe's other end. The work is handed the count of those times, to
+// stop at the first. Returns that count: a reader that waits on a pipe fails the test
+// instead of hanging it.
+int TimesStuckOnPipe(const QString& pipe, const std::atomic<int>& progress,
+                     const std::function<void(const std::atomic<int>& stuck)>& work)
+{
+    constexpr auto kStandStill = std::chrono::seconds(5);
+    std::atomic<int> stuck{0};
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        work(stuck);
+        done = true;
+    });
+    int seen = progress;
+    auto since = std::chrono::steady_clock::now();
+    while (!done) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const auto now = std::chrono::steady_clock::now();
+        if (progress != seen) {
+            seen = progress;
+            since = now;
+        } else if (now - since >= kStandStill) {
+            // Opening the write end without waiting succeeds only while a reader waits.
+            const int writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) {
+                ::close(writer);
+                ++stuck;
+                since = now;
+            }
+        }
+    }
+    worker.join();
+    return stuck;
+}
+#endif
+
 // How many bytes this process has had from read calls so far; -1 where the system does
 // not say.
 qint64 BytesReadSoFar()
@@ -439,6 +488,9 @@ private slots:
     void decodesBitmaps();
     void refusesBadFiles_data();
     void refusesBadFiles();
+    void refusesAPipeWithoutWaiting_data();
+    void refusesAPipeWithoutWaiting();
+    void aNameThatBecomesAPipeNeverHangs();
     void readsRowsThatRunOverAsQtDoes_data();
     void readsRowsThatRunOverAsQtDoes();
     void readsOnlyWhatTheHeadersCallFor_data();
@@ -914,6 +966,106 @@ void TestPictures::refusesBadFiles()
         };
         QCOMPARE(MessageOf(read), expected);
     }
+}
+
+// A pipe named as a picture is refused as any other thing that is no plain file is, at
+// once: opening it for reading would wait for a writer that never comes.
+void TestPictures::refusesAPipeWithoutWaiting_data()
+{
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("a pipe") << false;
+    QTest::newRow("a link to a pipe") << true;
+}
+
+void TestPictures::refusesAPipeWithoutWaiting()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(bool, throughLink);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString pipe = dir.filePath(QStringLiteral("pipe.bmp"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QString path = pipe;
+    if (throughLink) {
+        path = dir.filePath(QStringLiteral("link.bmp"));
+        QVERIFY(QFile::link(pipe, path));
+    }
+    std::atomic<int> progress{0};
+    QString message;
+    const int stuck = TimesStuckOnPipe(
+        pipe, progress, [&](const auto&) { message = MessageOf([&] { pictures::LoadPictureFile(path); }); });
+    QVERIFY2(stuck == 0, "the reader waited on the pipe until it was given a writer");
+    QCOMPARE(message, QStringLiteral("Cannot open file %1").arg(path));
+#else
+    QSKIP("pipes are made the POSIX way");
+#endif
+}
+
+// A name that was a plain file when it was looked at can be a pipe by the time it is
+// opened. Here a link is turned from a bitmap to a pipe and back as fast as it goes while
+// the reader reads it: every read gives the bitmap or the refusal of a pipe, none waits.
+void TestPictures::aNameThatBecomesAPipeNeverHangs()
+{
+#ifdef Q_OS_UNIX
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString plain = dir.filePath(QStringLiteral("plain.bmp"));
+    const QString pipe = dir.filePath(QStringLiteral("pipe.bmp"));
+    const QString name = dir.filePath(QStringLiteral("picture.bmp"));
+    const QString next = dir.filePath(QStringLiteral("next.bmp"));
+    QVERIFY(WriteFile(plain, GoodBmp24()));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QVERIFY(QFile::link(plain, name));
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> swaps{0};
+    std::thread swapper([&] {
+        const QByteArray nextName = QFile::encodeName(next), finalName = QFile::encodeName(name);
+        const QByteArray targets[] = {QFile::encodeName(pipe), QFile::encodeName(plain)};
+        for (int i = 0; !stop; ++i) {
+            ::unlink(nextName.constData());
+            // The link is replaced in one step: the name always stands for one or the other.
+            if (::symlink(targets[i % 2].constData(), nextName.constData()) == 0 &&
+                ::rename(nextName.constData(), finalName.constData()) == 0)
+                ++swaps;
+        }
+    });
+    // Enough reads to meet the name as each, however the two threads are scheduled.
+    constexpr int kReads = 4000, kMostReads = 400000;
+    const QString refusal = QStringLiteral("Cannot open file %1").arg(name);
+    std::atomic<int> reads{0};
+    int pictures = 0, refusals = 0;
+    QString unexpected;
+    const int stuck = TimesStuckOnPipe(pipe, reads, [&](const std::atomic<int>& stuckSoFar) {
+        while (stuckSoFar == 0 && unexpected.isEmpty() && reads < kMostReads &&
+               (reads < kReads || pictures == 0 || refusals == 0 || swaps < 2)) {
+            try {
+                const LoadedPicture picture = pictures::LoadPictureFile(name);
+                if (picture.width == 3 && picture.height == 2)
+                    ++pictures;
+                else
+                    unexpected = QStringLiteral("a picture of %1 x %2").arg(picture.width).arg(picture.height);
+            } catch (const PictureError& e) {
+                if (e.Message() == refusal)
+                    ++refusals;
+                else
+                    unexpected = e.Message();
+            }
+            ++reads;
+        }
+    });
+    stop = true;
+    swapper.join();
+    QVERIFY2(stuck == 0, "the reader waited on the pipe until it was given a writer");
+    QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected));
+    QVERIFY2(pictures > 0 && refusals > 0, qPrintable(QStringLiteral("%1 reads, %2 pictures, %3 refusals, %4 swaps")
+                                                          .arg(reads.load())
+                                                          .arg(pictures)
+                                                          .arg(refusals)
+                                                          .arg(swaps.load())));
+#else
+    QSKIP("pipes are made the POSIX way");
+#endif
 }
 
 void TestPictures::readsRowsThatRunOverAsQtDoes_data()

@@ -1,11 +1,19 @@
 // The game on a real X server: where the window lands and what the screen shows,
-// a slide caught half-way included, and that the window has the keyboard after a dialog.
+// a slide caught half-way included, that the window has the keyboard after a dialog, and
+// that the menu's keys stop at a modal dialog.
+// The X server is asynchronous: what a screenshot shows is what the server has drawn, not
+// what the window has asked for, so every look at the screen waits for what it expects.
 #include "game_fixture.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/exceptions.h"
 #include "toolkit/sysutils.h"
 
+#include <QComboBox>
+#include <QFileDialog>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QListView>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTemporaryDir>
@@ -93,7 +101,6 @@ private slots:
     {
         OpenGameWindows(4000);
         QVERIFY(QTest::qWaitForWindowExposed(Form1));
-        QTest::qWait(200);
     }
     void cleanup() { CloseGameWindows(); }
 
@@ -104,18 +111,26 @@ private slots:
         QCOMPARE(frame.size(), QSize(220, 240));
         QCOMPARE(frame.top(), 103);
         QCOMPARE(frame.left(), (GetSystemMetrics(SM_CXSCREEN) - 220) / 2);
-        const QImage screen = Screen();
-        // The purple margin around the board, the board panel's colour, and a tile's piece.
-        for (QPoint margin : {QPoint(1, 100), QPoint(217, 100), QPoint(100, 1), QPoint(100, 218)})
-            QCOMPARE(QColor(screen.pixel(OnScreen(margin))), QColor(128, 0, 128));
-        QCOMPARE(QColor(screen.pixel(OnScreen(QPoint(7, 100)))), QColor(128, 128, 192));
-        for (int number : {1, 7, 16}) {
-            const int r = (number - 1) / 4 + 1, c = (number - 1) % 4 + 1;
-            const QImage piece = PieceOfTile(number);
-            const QPoint corner = Form1->Panel1->mapToGlobal(QPoint(5 + 50 * (c - 1), 5 + 50 * (r - 1)));
-            QCOMPARE(corner, TileGrid[r][c]->mapToGlobal(QPoint(0, 0)));
-            QCOMPARE(screen.copy(QRect(corner, QSize(50, 50))), piece);
-        }
+        // The purple margin around the board, the board panel's colour, and a tile's piece,
+        // once the server has drawn them.
+        const auto mismatch = [] {
+            const QImage screen = Screen();
+            for (QPoint margin : {QPoint(1, 100), QPoint(217, 100), QPoint(100, 1), QPoint(100, 218)})
+                if (QColor(screen.pixel(OnScreen(margin))) != QColor(128, 0, 128))
+                    return QStringLiteral("no purple margin at %1,%2").arg(margin.x()).arg(margin.y());
+            if (QColor(screen.pixel(OnScreen(QPoint(7, 100)))) != QColor(128, 128, 192))
+                return QStringLiteral("not the board panel's colour at 7,100");
+            for (int number : {1, 7, 16}) {
+                const int r = (number - 1) / 4 + 1, c = (number - 1) % 4 + 1;
+                const QPoint corner = Form1->Panel1->mapToGlobal(QPoint(5 + 50 * (c - 1), 5 + 50 * (r - 1)));
+                if (corner != TileGrid[r][c]->mapToGlobal(QPoint(0, 0)))
+                    return QStringLiteral("tile %1 is not in its cell").arg(number);
+                if (screen.copy(QRect(corner, QSize(50, 50))) != PieceOfTile(number))
+                    return QStringLiteral("tile %1 does not show its piece").arg(number);
+            }
+            return QString();
+        };
+        QTRY_COMPARE(mismatch(), QString());
     }
 
     // A rebuild on the visible window shows the tiles one at a time in reading order: each
@@ -158,6 +173,8 @@ private slots:
         TileGrid[4][4]->SetPicture(Form1->Blank_Image->Picture());
         QCoreApplication::processEvents();
         const QImage piece = PieceOfTile(15);
+        // The tile stands in its own cell on the screen before it moves.
+        QTRY_COMPARE(WhereIsTile15(Screen(), piece), 100);
         QList<int> offsets;
         QTimer sampler;
         sampler.setInterval(40);
@@ -173,8 +190,9 @@ private slots:
                      for (int o : offsets) s << QString::number(o);
                      return s.join(QLatin1Char(' '));
                  }())));
-        // And afterwards the tile stands in the corner cell.
-        QCOMPARE(WhereIsTile15(Screen(), piece), 150);
+        // And afterwards the tile stands in the corner cell, once the server has drawn the
+        // slide's last step.
+        QTRY_COMPARE(WhereIsTile15(Screen(), piece), 150);
         QVERIFY(TilePicture(4, 3).isNull());
     }
 
@@ -209,6 +227,66 @@ private slots:
         QTRY_VERIFY(Form1->isActiveWindow());
     }
 
+    // While the file dialog is open the menu's keys are not the game's, even when a popup
+    // inside the dialog takes the keys (Qt gives an open popup every key, whatever modal
+    // dialog is open): they neither act behind the dialog nor meet the dialog's own binding
+    // of the same key (on X11 the file list's Delete is Ctrl+D as well), where neither would
+    // act. Once the dialog is gone they are the game's again.
+    void theMenuKeysStopAtTheFileDialog_data()
+    {
+        QTest::addColumn<QString>("popup");
+        QTest::addColumn<char>("key");
+        QTest::newRow("completion list, Ctrl+D") << "completion list" << 'd';
+        QTest::newRow("file type list, Ctrl+D") << "file type list" << 'd';
+        QTest::newRow("file type list, Ctrl+V") << "file type list" << 'v';
+    }
+    void theMenuKeysStopAtTheFileDialog()
+    {
+        QFETCH(QString, popup);
+        QFETCH(char, key);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("Ambiguous shortcut")));
+        QTRY_VERIFY(Form1->isActiveWindow());
+        QTemporaryDir dir;
+        for (const QString& name : {QStringLiteral("picture1.bmp"), QStringLiteral("picture2.bmp")})
+            QVERIFY(!WriteBitmap(dir.filePath(name), 20, 20).isEmpty());
+        Form1->OpenDlg.FileName = dir.filePath(QStringLiteral("none.bmp"));
+        const bool viewShown = Form1->N2->Checked();
+        QString opened;
+        ModalAnswer press([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (!dialog) return false;
+            bool ready = true;
+            if (popup == QLatin1String("completion list")) {
+                // The names come from the folder's listing, which the dialog reads apart.
+                const auto* files = dialog->findChild<QListView*>(QStringLiteral("listView"));
+                ready = QTest::qWaitFor([&] { return files->model()->rowCount(files->rootIndex()) >= 2; }, 10000);
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                name->setFocus();
+                name->clear();
+                QTest::keyClicks(name, QStringLiteral("pic"));
+            } else {
+                dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->showPopup();
+            }
+            if (ready && QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 10000)) {
+                opened = QString::fromLatin1(QApplication::activePopupWidget()->metaObject()->className());
+                CtrlKey(key);
+                QApplication::activePopupWidget()->close();
+            }
+            QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+            return true;
+        });
+        Form1->Change_Image->Click();
+        QVERIFY(press.Ran());
+        QVERIFY2(!opened.isEmpty(), qPrintable(QStringLiteral("the %1 did not open").arg(popup)));
+        QVERIFY2(!Form1->Panel2->Visible(), "the key opened the tile size panel behind the dialog");
+        QVERIFY2(Form1->N2->Checked() == viewShown, "the key turned the whole-picture view behind the dialog");
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("picture1.bmp"))));
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("picture2.bmp"))));
+        QTRY_VERIFY(Form1->isActiveWindow());
+        CtrlKey('d');
+        QVERIFY2(Form1->Panel2->Visible(), "after the dialog Ctrl+D does not open the tile size panel");
+    }
+
     void aTallBoardIsReachedOnTheScreen()
     {
         // 30 rows of 50 pixels: a window 1,540 pixels high from the top at 103.
@@ -225,7 +303,7 @@ private slots:
                                                                            .arg(Form1->frameGeometry().y())
                                                                            .arg(Form1->frameGeometry().width())
                                                                            .arg(Form1->frameGeometry().height())));
-        QCOMPARE(Form1->frameGeometry().height(), qMin(1540, area.height()));
+        QTRY_COMPARE(Form1->frameGeometry().height(), qMin(1540, area.height()));
         // Scrolled down, the screen shows the bottom row's pieces.
         QVERIFY(Form1->VerticalScrollBarShown());
         Form1->ScrollArea()->ensureWidgetVisible(TileGrid[30][1], 0, 0);

@@ -2,4 +2,3 @@
 # tests and the benchmark. A developer tool, never installed. Links the board model alone.
 add_executable(board-solve ${CMAKE_CURRENT_LIST_DIR}/board_solve.cpp)
 target_link_libraries(board-solve PRIVATE jogak_board)
-set_target_properties(board-solve PROPERTIES AUTOMOC OFF)

@@ -2,4 +2,3 @@
 # A developer tool, never installed.
 add_executable(picture-probe ${CMAKE_CURRENT_LIST_DIR}/picture_probe.cpp)
 target_link_libraries(picture-probe PRIVATE jogak_pictures jogak_board Qt6::Core Qt6::Gui)
-set_target_properties(picture-probe PROPERTIES AUTOMOC OFF)

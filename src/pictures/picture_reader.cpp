@@ -8,6 +8,12 @@
 
 #include <algorithm>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace pictures {
 
 QString PictureError::Message() const { return QString::fromUtf8(what()); }
@@ -29,12 +35,29 @@ QString ExtensionOf(const QString& fileName)
     return fileName.mid(dot + 1).toLower();
 }
 
-// Only plain files are opened: a pipe or a device would block or never end.
+// Only plain files are read: a pipe or a device would block or never end. What is checked
+// is what was opened, not the name, which may stand for a pipe by the time it is opened;
+// and the open itself neither waits, as opening a pipe would for a writer, nor makes a
+// terminal the program's own.
 void OpenPlainFile(QFile& file, const char* tooLargeMessage)
 {
     const QString cannotOpen = QStringLiteral("Cannot open file ") + file.fileName();
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(file.fileName()).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) Fail(cannotOpen);
+    struct stat opened {};
+    const int flags = ::fcntl(fd, F_GETFL);
+    // A plain file's reads never wait, so the descriptor may block from here on, as QFile expects.
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || flags < 0 ||
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ||
+        !file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        Fail(cannotOpen);
+    }
+#else
     if (!QFileInfo(file.fileName()).isFile()) Fail(cannotOpen);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || file.isSequential()) Fail(cannotOpen);
+#endif
     if (file.size() > kMaxPictureFileBytes) Fail(QString::fromLatin1(tooLargeMessage));
 }
 

@@ -255,6 +255,18 @@ void TForm::SetKeyPreview(bool preview)
         qApp->removeEventFilter(this);
 }
 
+bool TForm::event(QEvent* event)
+{
+    // An application-wide shortcut is kept from a window that a modal dialog blocks, except
+    // while a popup is open: Qt gives a popup every key, so a completion list or a drop-down
+    // inside the dialog would let the menu's keys through to the blocked form, where they
+    // act behind the dialog or meet the dialog's own binding of the same key (the file
+    // dialog's Delete is Ctrl+D too on X11) and do nothing at all. A blocked form has none.
+    if (menu_ && (event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowUnblocked))
+        menu_->SetShortcutsBound(event->type() == QEvent::WindowUnblocked);
+    return QWidget::event(event);
+}
+
 bool TForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress || !keyPreview_ || !OnKeyDown || !watched->isWidgetType())

@@ -27,7 +27,7 @@ bool IsMenuShortcut(const QKeySequence& shortcut)
 QString TMenuItem::Caption() const { return action_->text(); }
 bool TMenuItem::Checked() const { return action_->isChecked(); }
 void TMenuItem::SetChecked(bool checked) { action_->setChecked(checked); }
-QKeySequence TMenuItem::ShortCut() const { return action_->shortcut(); }
+QKeySequence TMenuItem::ShortCut() const { return shortcut_; }
 void TMenuItem::Click() { Dispatch(OnClick); }
 
 TMenuItem* TMainMenu::AddMenu(const QString& name, const QString& caption)
@@ -52,8 +52,10 @@ TMenuItem* TMainMenu::AddItem(TMenuItem* menu, const QString& name, const QStrin
     } else {
         item->action_ = parent->addAction(caption);
         item->action_->setCheckable(checkable);
+        item->shortcut_ = shortcut;
         item->action_->setShortcut(shortcut);
-        // The shortcuts work wherever the focus is, but not past a modal dialog.
+        // The shortcuts work wherever the focus is, but not past a modal dialog: the form
+        // takes them off while one blocks it (see TForm::event).
         item->action_->setShortcutContext(Qt::ApplicationShortcut);
         RegisterMenuShortcut(shortcut);
         TMenuItem* raw = item.get();
@@ -67,6 +69,12 @@ TMenuItem* TMainMenu::AddItem(TMenuItem* menu, const QString& name, const QStrin
     item->action_->setObjectName(name);
     items_.push_back(std::move(item));
     return items_.back().get();
+}
+
+void TMainMenu::SetShortcutsBound(bool bound)
+{
+    for (const auto& item : items_)
+        if (!item->shortcut_.isEmpty()) item->action_->setShortcut(bound ? item->shortcut_ : QKeySequence());
 }
 
 }  // namespace tk

@@ -32,6 +32,7 @@ private:
     friend class TMainMenu;
     QAction* action_ = nullptr;
     QMenu* menu_ = nullptr;
+    QKeySequence shortcut_;
 };
 
 // A form's menu bar and everything on it; it owns the items it makes.
@@ -44,6 +45,8 @@ public:
     TMenuItem* AddItem(TMenuItem* menu, const QString& name, const QString& caption, const QKeySequence& shortcut = {},
                        bool checkable = false);
     QMenuBar* Bar() const { return bar_; }
+    // Binds the items' shortcuts, or takes them off while a modal dialog blocks the form.
+    void SetShortcutsBound(bool bound);
 
 private:
     QMenuBar* bar_;

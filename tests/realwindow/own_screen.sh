@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs a command on an X server of its own with one screen of the given size, so that the
-# game meets a screen smaller than the suite's.
+# Runs a command on an X server of its own with one screen of the given size: no other
+# program's windows lie over the game's there or take its keyboard, and the screen may be
+# smaller than the suite's.
 #
 # Usage: own_screen.sh WIDTHxHEIGHT COMMAND...
 set -euo pipefail

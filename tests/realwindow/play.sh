@@ -594,21 +594,26 @@ if open_file "$WORK/broken.bmp"; then
   if box=$(new_dialog 15 jogak); then
     pass "an error box captioned \"jogak\" appeared (window $box)"
     check "the error box belongs to the main window" belongs_to_main "$box"
-    # Its place and size as the screenshot is taken, and that part of the screen changed:
-    # the box is there and painted.
-    BOX=
-    box_drawn() {
+    # The box in the middle of the screen, and that part of the screen changed: the box is
+    # there and painted. The server may show it before it has its place and its paint, so
+    # the screenshots go on until both are seen.
+    BOX='' BOX_MIDDLE=''
+    box_drawn_in_the_middle() {
+      local bx by bw bh
       BOX=$(window_geometry "$box") || return 1
+      read -r bx by bw bh <<<"$BOX"
+      BOX_MIDDLE="$(((SCREEN_W - bw) / 2)) $(((SCREEN_H - bh) / 2))"
+      [ "$bx $by" = "$BOX_MIDDLE" ] || return 1
       # shellcheck disable=SC2086  # X Y W H
       screen same "$BEFORE" "$1" $BOX --differ
     }
-    if wait_shot error-box 10 box_drawn; then
+    if wait_shot error-box 10 box_drawn_in_the_middle; then
       read -r bx by bw bh <<<"$BOX"
-      pass "the screenshot shows the $bw x $bh box at $bx,$by (that part of the screen changed)"
-      expect "the error box's place: the middle of the screen" "$bx,$by" \
-        "$(((SCREEN_W - bw) / 2)),$(((SCREEN_H - bh) / 2))"
+      pass "the screenshot shows the $bw x $bh box at $bx,$by, the middle of the screen (that part of the screen changed)"
     elif [ -z "$BOX" ]; then
       fail "the error box (window $box) vanished before it was seen"
+    elif read -r bx by bw bh <<<"$BOX" && [ "$bx $by" != "$BOX_MIDDLE" ]; then
+      fail "the error box's place: $bx $by, not the middle of the screen ($BOX_MIDDLE)"
     else
       # shellcheck disable=SC2086
       fail "the box at $BOX (x y width height) never showed on the screen: $(screen same "$BEFORE" "$SHOT" $BOX)"

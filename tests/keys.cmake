@@ -1,1 +1,0 @@
-jogak_game_test(keys test_keys.cpp)

@@ -1,1 +1,0 @@
-jogak_game_test(picture_change test_picture_change.cpp)

@@ -1,1 +1,0 @@
-jogak_game_test(play test_play.cpp)

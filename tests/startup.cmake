@@ -1,1 +1,0 @@
-jogak_game_test(startup test_startup.cpp)

@@ -1,1 +1,0 @@
-jogak_game_test(tile_size test_tile_size.cpp)
