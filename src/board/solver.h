@@ -6,10 +6,10 @@
 // A hint key, as the game uses it:
 //   - at once, on the thread that has the key: Solve with the way back and a deadline of
 //     kHintBudgetMs, and play the first of its moves;
-//   - on a worker, with a cancel flag for a new board or a move of the player's own:
-//     BuildTables for the shape (when ShapeHasTables), then Solve with no deadline;
-//   - the answer of either that says `shortest` serves the following keys too: whatever is
-//     left of a shortest way after its first moves is a shortest way from where they lead.
+//   - on a worker, with a cancel flag for when the window goes: BuildTables for the shape
+//     (when ShapeHasTables), so that later keys search with them;
+//   - an answer that says `shortest` serves the following keys too: whatever is left of a
+//     shortest way after its first moves is a shortest way from where they lead.
 #pragma once
 
 #include <atomic>

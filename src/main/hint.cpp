@@ -15,9 +15,10 @@ struct THintPlan {
     solver::TMoves moves;  // from there to home
     std::size_t next = 0;
     // Proven shortest, or only the shortest way known when the budget ran out: never longer
-    // than the way back, and searched again once the pattern tables are ready.
+    // than the way back. On a board small enough for pattern tables every key searches again
+    // until a way is proven, each step bringing the proof within the budget's reach; larger
+    // boards follow the way known to its end.
     bool shortest = false;
-    bool withTables = false;
 };
 THintPlan plan;
 long long nodeBudget = 0;
@@ -71,9 +72,8 @@ std::uint8_t HintDirection()
     const solver::TPuzzle now = solver::PuzzleFromTables(Board, ColCount, RowCount);
     if (solver::IsHome(now)) return board::DirNone;
     if (nodeBudget == 0) tableBuilder.Want(now.columns, now.rows);
-    const bool tablesReady = nodeBudget == 0 && solver::TablesReady(now.columns, now.rows);
     const bool planHolds = plan.next < plan.moves.size() && SamePuzzle(plan.from, now) &&
-                           (plan.shortest || plan.withTables || !tablesReady);
+                           (plan.shortest || !solver::ShapeHasTables(now.columns, now.rows));
     if (!planHolds) {
         solver::TRequest request;
         request.puzzle = now;
@@ -86,7 +86,7 @@ std::uint8_t HintDirection()
         }
         const solver::TSolution found = solver::Solve(request);
         if (!found.Ok() || found.moves.empty()) return board::DirNone;
-        plan = {now, found.moves, 0, found.shortest, found.usedTables};
+        plan = {now, found.moves, 0, found.shortest};
     }
     const std::uint8_t d = plan.moves[plan.next++];
     solver::ApplyMove(plan.from, d);
