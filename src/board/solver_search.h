@@ -21,7 +21,6 @@ enum class TSearchEnd {
 struct TSearchResult {
     TSearchEnd end = TSearchEnd::Stopped;
     TMoves moves;
-    int lowerBound = 0;  // no way home is shorter than this
 };
 
 // The positions an iteration has met, so that one reached again by a path no shorter is not
@@ -32,13 +31,15 @@ struct TSearchResult {
 class TSeen {
 public:
     explicit TSeen(int cells) : slots_(cells <= 16 ? kSlots : 0) {}
+    bool On() const { return !slots_.empty(); }
     static std::uint64_t Key(const std::vector<std::uint8_t>& cells)
     {
         std::uint64_t key = 0;
         for (size_t i = 0; i < cells.size() && i < 16; ++i) key |= std::uint64_t(cells[i]) << (4 * i);
         return key;
     }
-    // The key after the tile slides from one cell into the blank at the other.
+    // The key after the tile slides from one cell into the blank at the other (on a board
+    // that packs into one word).
     static std::uint64_t Moved(std::uint64_t key, int tile, int from, int to)
     {
         return key ^ (std::uint64_t(tile) << (4 * from)) ^ (std::uint64_t(tile) << (4 * to));
@@ -80,7 +81,6 @@ TSearchResult IdaStar(const TGrid& grid, std::vector<std::uint8_t> cells, THeuri
     TSearchResult result;
     const int start = int(std::find(cells.begin(), cells.end(), 0) - cells.begin());
     const int h0 = heuristic.Start(cells.data());
-    result.lowerBound = h0;
     if (h0 == 0) {
         result.end = TSearchEnd::Found;
         return result;
@@ -134,8 +134,8 @@ TSearchResult IdaStar(const TGrid& grid, std::vector<std::uint8_t> cells, THeuri
                 }
                 continue;
             }
-            const std::uint64_t key = TSeen::Moved(keyAt[size_t(depth)], tile, from, blank);
-            if (seen.Known(key, depth + 1)) {
+            const std::uint64_t key = seen.On() ? TSeen::Moved(keyAt[size_t(depth)], tile, from, blank) : 0;
+            if (seen.On() && seen.Known(key, depth + 1)) {
                 cells[size_t(from)] = std::uint8_t(tile);
                 cells[size_t(blank)] = 0;
                 heuristic.Unmove(tile, from, blank);
@@ -148,7 +148,6 @@ TSearchResult IdaStar(const TGrid& grid, std::vector<std::uint8_t> cells, THeuri
             if (h == 0) {
                 result.end = TSearchEnd::Found;
                 result.moves.assign(path.begin(), path.begin() + depth);
-                result.lowerBound = depth;
                 return result;
             }
             nextDirection[size_t(depth)] = board::DirUp;
@@ -156,10 +155,8 @@ TSearchResult IdaStar(const TGrid& grid, std::vector<std::uint8_t> cells, THeuri
         // Every way within this bound has been seen: none is this short.
         if (over == INT_MAX) break;
         bound = over;
-        result.lowerBound = std::min(bound, limit);
     }
     result.end = TSearchEnd::Exhausted;
-    result.lowerBound = std::max(result.lowerBound, limit);
     return result;
 }
 
