@@ -1,23 +1,13 @@
 // The board model on its own: move rules, the record of a move and the solved test.
 #include "board/board.h"
+#include "plain_check.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
 namespace {
 
-int passed = 0, failed = 0;
-
-void Check(bool ok, const std::string& what)
-{
-    if (ok) {
-        ++passed;
-    } else {
-        ++failed;
-        std::printf("FAIL: %s\n", what.c_str());
-    }
-}
+using plain::Check;
 
 void NewBoard(int rows, int columns)
 {
@@ -127,6 +117,5 @@ int main()
     SolvedLooksOnlyAtTheCurrentBoard();
     TablesAreNeverLeftWhateverTheCounts();
     TheLimits();
-    std::printf("%d passed, %d failed\n", passed, failed);
-    return failed == 0 ? 0 : 1;
+    return plain::Summary();
 }

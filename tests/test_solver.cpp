@@ -4,6 +4,7 @@
 //   test_solver --fifteen FILE [N]    the positions in FILE, or the first N of them by length
 #include "board/board.h"
 #include "board/solver.h"
+#include "plain_check.h"
 
 #include <algorithm>
 #include <atomic>
@@ -18,17 +19,7 @@
 
 namespace {
 
-int passed = 0, failed = 0;
-
-void Check(bool ok, const std::string& what)
-{
-    if (ok) {
-        ++passed;
-    } else {
-        ++failed;
-        std::printf("FAIL: %s\n", what.c_str());
-    }
-}
+using plain::Check;
 
 using solver::TMoves;
 using solver::TPuzzle;
@@ -402,6 +393,5 @@ int main(int argc, char** argv)
         LargeBoardsNeverBeatTheWayBack();
         EveryShapeWithoutAWayBack();
     }
-    std::printf("%d passed, %d failed\n", passed, failed);
-    return failed == 0 ? 0 : 1;
+    return plain::Summary();
 }
