@@ -19,34 +19,19 @@ game="$build/src/app/jogak"
 for f in "$probe" "$game" "$baseline"; do
   [[ -x "$f" ]] || { echo "missing $f" >&2; exit 2; }
 done
-command -v valgrind >/dev/null || { echo "valgrind is not installed" >&2; exit 2; }
-
-work="$(mktemp -d)"
-out="${keep:-$work}"
-mkdir -p "$out"
-source "$here/../tests/support/own_xvfb.sh"
-trap 'stop_own_xvfb; rm -rf "$work"' EXIT
-for name in this baseline; do
-  program="$game"
-  [[ $name == baseline ]] && program="$baseline"
-  printf '#!/bin/sh\nexec valgrind --tool=callgrind --dump-before=%q --dump-after=%q --callgrind-out-file=%q/%s.callgrind %q\n' \
-    "$handler*" 'QBackingStore::flush*' "$out" "$name" "$(realpath "$program")" > "$work/$name"
-  chmod +x "$work/$name"
-done
-
-if [[ -n "${BENCH_DISPLAY:-}" ]]; then
-  export DISPLAY="$BENCH_DISPLAY"
-else
-  start_own_xvfb || exit 1
-fi
-"$probe" --runs 1 --warmup 0 --then "$key" --idle 3000 --signal TERM --timeout 120 "$work/this" "$work/baseline" \
-  > "$work/probe.log" || { cat "$work/probe.log" >&2; exit 1; }
+source "$here/callgrind_support.sh"
+callgrind_begin "$keep"
+callgrind_wrap this "$game" --dump-before="$handler*" --dump-after='QBackingStore::flush*'
+callgrind_wrap baseline "$baseline" --dump-before="$handler*" --dump-after='QBackingStore::flush*'
+callgrind_display
+"$probe" --runs 1 --warmup 0 --then "$key" --idle 3000 --signal TERM --timeout 120 "$WORK/this" "$WORK/baseline" \
+  > "$WORK/probe.log" || { cat "$WORK/probe.log" >&2; exit 1; }
 
 # The part that the handler's start opens ends with the flush after it.
 counted() {
   local opened
-  opened=$(grep -l -- '--dump-before' "$out/$1".callgrind.* | head -1)
-  awk '/^(summary|totals):/ { print $2; exit }' "${opened%.*}.$(( ${opened##*.} + 1 ))"
+  opened=$(grep -l -- '--dump-before' "$OUT/$1".callgrind.* | head -1)
+  callgrind_total "${opened%.*}.$(( ${opened##*.} + 1 ))"
 }
 t=$(counted this)
 b=$(counted baseline)

@@ -17,33 +17,16 @@ bare="$build/bench/bare_window"
 for f in "$probe" "$game" "$bare"; do
   [[ -x "$f" ]] || { echo "missing $f: build the targets bench_startup, bare_window and jogak" >&2; exit 2; }
 done
-command -v valgrind >/dev/null || { echo "valgrind is not installed" >&2; exit 2; }
+source "$here/callgrind_support.sh"
+callgrind_begin "$keep"
+callgrind_wrap game "$game" --dump-after='QBackingStore::flush*'
+callgrind_wrap bare "$bare" --dump-after='QBackingStore::flush*'
+callgrind_display
+"$probe" --runs 1 --warmup 0 --signal TERM --timeout 120 "$WORK/game" "$WORK/bare" > "$WORK/probe.log" \
+  || { cat "$WORK/probe.log" >&2; exit 1; }
 
-work="$(mktemp -d)"
-out="${keep:-$work}"
-mkdir -p "$out"
-source "$here/../tests/support/own_xvfb.sh"
-trap 'stop_own_xvfb; rm -rf "$work"' EXIT
-# The probe runs a program by its path alone: each one is a script that execs callgrind on it.
-for name in game bare; do
-  program="$game"
-  [[ $name == bare ]] && program="$bare"
-  printf '#!/bin/sh\nexec valgrind --tool=callgrind --dump-after=%q --callgrind-out-file=%q/%s.callgrind %q\n' \
-    'QBackingStore::flush*' "$out" "$name" "$(realpath "$program")" > "$work/$name"
-  chmod +x "$work/$name"
-done
-
-if [[ -n "${BENCH_DISPLAY:-}" ]]; then
-  export DISPLAY="$BENCH_DISPLAY"
-else
-  start_own_xvfb || exit 1
-fi
-"$probe" --runs 1 --warmup 0 --signal TERM --timeout 120 "$work/game" "$work/bare" > "$work/probe.log" \
-  || { cat "$work/probe.log" >&2; exit 1; }
-
-total() { awk '/^(summary|totals):/ { print $2; exit }' "$1"; }
-g=$(total "$out/game.callgrind.1")
-b=$(total "$out/bare.callgrind.1")
+g=$(callgrind_total "$OUT/game.callgrind.1")
+b=$(callgrind_total "$OUT/bare.callgrind.1")
 awk -v g="$g" -v b="$b" 'BEGIN {
   printf "instructions to the first frame (callgrind)%s\n", (ENVIRON["QT_SCALE_FACTOR"] ? ", QT_SCALE_FACTOR=" ENVIRON["QT_SCALE_FACTOR"] : "")
   printf "  jogak        %8.1f M\n  bare window  %8.1f M\n", g / 1e6, b / 1e6
