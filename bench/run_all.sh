@@ -62,5 +62,5 @@ run "slide and vanish (offscreen)" env QT_QPA_PLATFORM=offscreen "$build/bench/b
 run "board build (xcb)" env QT_QPA_PLATFORM=xcb "$build/bench/bench_build" "$rounds"
 run "board build (offscreen)" env QT_QPA_PLATFORM=offscreen "$build/bench/bench_build" "$rounds"
 run "picture reader against QImage" "$build/bench/bench_reader"
-run "solver: fifty shortest, hint latency, tables" "$build/bench/bench_solver" "$src/../shared/boards/fifteen-shortest.txt" "$rounds"
+run "solver: fifty shortest, hint latency, tables" "$build/bench/bench_solver" "$src/tests/data/fifteen-shortest.txt" "$rounds"
 exit $failed
