@@ -7,6 +7,14 @@ cd "$(dirname "$0")"
 source scripts/setup.sh
 jogak_install_for_tests
 
+# From here on the run has a home folder of its own, which nothing may write into: each
+# test keeps to a home of its own (tests/support/own_home.sh), and the last step checks
+# that this one is still empty. So the tester's own home is never touched by a test.
+tester_home=$HOME
+run_home=$(mktemp -d "${TMPDIR:-/tmp}/jogak-test-home.XXXXXX")
+export HOME=$run_home XDG_CONFIG_HOME=$run_home/.config XDG_CACHE_HOME=$run_home/.cache \
+  XDG_DATA_HOME=$run_home/.local/share XDG_STATE_HOME=$run_home/.local/state
+
 jobs=$(nproc)
 # The soak's shards spend about half their time waiting, on the game's paced animations and
 # on the timers that answer its dialogs: twice as many tests as processors keep these busy.
@@ -89,6 +97,16 @@ if [ -n "$fuzz_pid" ]; then
   fi
 fi
 phase ""
+
+left=$(cd "$run_home" && find . -mindepth 1 | head -20)
+if [ -n "$left" ]; then
+  echo "The run wrote into its home folder, which every test must leave alone:"
+  printf '  %s\n' $left
+  failed=1
+else
+  echo "The run's home folder is still empty: no test wrote into the tester's home ($tester_home)."
+fi
+rm -rf "$run_home"
 
 if [ "$failed" -ne 0 ]; then
   echo "TESTS FAILED"

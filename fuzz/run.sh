@@ -7,6 +7,7 @@
 # tree's top level (one that adds this folder with JOGAK_FUZZ on).
 # The seed corpus is copied to a temporary folder, so the inputs the fuzzer adds never
 # land in the tree; an input that crashes is kept in BUILD_DIR/artifacts/.
+# JOGAK_FUZZ_WORKERS runs that many fuzzers side by side (libFuzzer's -jobs and -workers).
 # Exits non-zero when the build fails or the fuzzer finds a crash.
 set -euo pipefail
 
@@ -18,6 +19,7 @@ source_dir="${JOGAK_FUZZ_SOURCE_DIR:-$here/..}"
 cmake -S "$source_dir" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DJOGAK_FUZZ=ON -DJOGAK_SANITIZE=OFF -DJOGAK_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" --target fuzz_picture_reader -j "$(nproc)"
+build="$(cd "$build" && pwd)"
 binary="$build/fuzz/fuzz_picture_reader"
 if [ ! -x "$binary" ]; then
   echo "run.sh: fuzz_picture_reader was not built" >&2
@@ -29,8 +31,19 @@ trap 'rm -rf "$corpus"' EXIT
 cp "$here"/corpus/* "$corpus"/
 mkdir -p "$build/artifacts"
 
+# AddressSanitizer keeps 256 MB of freed memory in quarantine by default, which the memory
+# limit below counts as the reader's: a long run then stops on an out-of-memory that is not
+# one. A small quarantine still finds a use after free of the inputs' size.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=32"
+workers=()
+if [ -n "${JOGAK_FUZZ_WORKERS:-}" ]; then
+  workers=(-jobs="$JOGAK_FUZZ_WORKERS" -workers="$JOGAK_FUZZ_WORKERS")
+fi
+
 status=0
-"$binary" "$corpus" -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=512 \
+# With workers, each writes its log (fuzz-N.log) to the folder it runs in: the build's.
+cd "$build"
+"$binary" "$corpus" "${workers[@]}" -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=512 \
   -print_final_stats=1 -artifact_prefix="$build/artifacts/" || status=$?
 if [ "$status" -ne 0 ]; then
   echo "run.sh: the fuzzer stopped with status $status; see $build/artifacts/" >&2

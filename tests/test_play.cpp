@@ -497,7 +497,7 @@ private slots:
         ClickTile(4, 3);
         QTimer::singleShot(30, [] { CtrlKey('z'); });
         ModalAnswer anyDialog(
-            [](QWidget* modal) { return QMetaObject::invokeMethod(modal, "close", Qt::QueuedConnection); }, 1000);
+            [](QWidget* modal) { return QMetaObject::invokeMethod(modal, "close", Qt::QueuedConnection); });
         ClickTile(4, 4);
         QVERIFY(tk::Application->Terminated());
         QVERIFY(!anyDialog.Ran());

@@ -179,7 +179,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, report);
         CtrlKey('d');
-        ModalAnswer ok(PressOk(), report.isEmpty() ? 300 : 10000);
+        ModalAnswer ok(PressOk());
         Enter(text);
         if (report.isEmpty()) {
             QCOMPARE(int(TileSize), 30);

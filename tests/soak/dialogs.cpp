@@ -19,18 +19,15 @@ namespace soak {
 void Soak::ArmAnswer()
 {
     for (const Armed& a : answers_)
-        if (!*a.used && !a.answer->Ran() && a.since.elapsed() < 10000) return;
+        if (!*a.used && !a.answer->Ran()) return;
     Armed armed;
-    armed.since.start();
     armed.used = std::make_shared<bool>(false);
-    armed.answer = std::make_unique<ModalAnswer>(
-        [this, used = armed.used](QWidget* modal) {
-            if (!Answer(modal)) return false;
-            *used = true;
-            ArmAnswer();  // the next dialog, if any, gets its answer too
-            return true;
-        },
-        30000);
+    armed.answer = std::make_unique<ModalAnswer>([this, used = armed.used](QWidget* modal) {
+        if (!Answer(modal)) return false;
+        *used = true;
+        ArmAnswer();  // the next dialog, if any, gets its answer too
+        return true;
+    });
     answers_.push_back(std::move(armed));
 }
 
@@ -45,10 +42,15 @@ bool Soak::Answer(QWidget* modal)
     if (qobject_cast<QFileDialog*>(modal)) {
         ++seen_.fileDialogs;
         const QString path = plannedFile_;
-        plannedFile_.clear();
         Note(QStringLiteral("answer %1: %2")
                  .arg(name, path.isEmpty() ? QStringLiteral("cancel") : QFileInfo(path).fileName()));
-        ChooseFile(path)(modal);
+        // The planned file is spent only once its name has taken in the dialog's name box.
+        ChooseFile(
+            path,
+            [this, path] {
+                if (plannedFile_ == path) plannedFile_.clear();
+            },
+            [this](const QString& why) { Fail(why); })(modal);
     } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         ++seen_.errorBoxes;
         seen_.errorText = box->text();
@@ -115,10 +117,15 @@ void Soak::Sweep(QWidget* modal)
     }
     if (modal != sweptModal_) {
         sweptModal_ = modal;
-        sweptSince_.start();
+        sweptPasses_ = 0;
         return;
     }
-    if (sweptSince_.elapsed() > kDialogLimitMs) {
+    // An armed answer takes a dialog within a pass or two of the message loop once the
+    // dialog is in front with its focus on a control, and closes it a pass or two later.
+    // Until then nothing is owed: a dialog that never comes to the front hangs the input,
+    // which the watchdog reports.
+    if (!ReadyForPlayer(modal)) return;
+    if (++sweptPasses_ > kDialogPasses) {
         Fail(QStringLiteral("the %1 stayed open unanswered").arg(DialogName(modal)));
         if (auto* dialog = qobject_cast<QDialog*>(modal))
             dialog->reject();

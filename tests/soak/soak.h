@@ -33,8 +33,10 @@ constexpr int kDefaultInputs = 10000;
 // One input, with everything nested inside it, may take this long before the run is
 // declared hung.
 constexpr int kInputLimitMs = 20000;
-// A dialog that nobody answered for this long is a dialog left open.
-constexpr int kDialogLimitMs = 3000;
+// A dialog in front with its focus on a control, still open after this many passes of the
+// soak's timer through the message loop, is a dialog left open: its answer comes within a
+// pass or two.
+constexpr int kDialogPasses = 200;
 // More passes of the message loop than this in a row, inside an input, with the board idle
 // and no dialog open, are a handler processing messages unguarded.
 constexpr int kIdlePasses = 6;
@@ -299,7 +301,6 @@ private:
     struct Armed {
         std::unique_ptr<testing::ModalAnswer> answer;
         std::shared_ptr<bool> used;
-        QElapsedTimer since;
     };
     // The dialogs one top-level input has opened.
     struct Seen {
@@ -339,7 +340,7 @@ private:
     bool inTop_ = false, inNested_ = false;
     int budget_ = 0, skip_ = 0, maxSkip_ = 0, idleStreak_ = 0, modalInputs_ = 0;
     QPointer<QWidget> lastModal_, sweptModal_;
-    QElapsedTimer sweptSince_;
+    int sweptPasses_ = 0;
 
     Watchdog watchdog_;
     SeededShuffle shuffle_;

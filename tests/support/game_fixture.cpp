@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSet>
 #include <QStyleHints>
 #include <QTest>
@@ -64,49 +65,133 @@ QString ShownText(const QLabel& label)
 
 }  // namespace
 
-ModalAnswer::ModalAnswer(Answer answer, int timeoutMs)
-    : ran_(std::make_shared<bool>(false)),
-      title_(std::make_shared<QString>()),
-      text_(std::make_shared<QString>()),
-      timer_(new QTimer)
+AnswerMoment AnswerMomentOfRun()
 {
-    auto ran = ran_;
-    auto title = title_;
-    auto text = text_;
-    auto started = std::make_shared<QElapsedTimer>();
-    started->start();
-    QTimer* timer = timer_;
-    timer->setInterval(5);
-    auto answered = std::make_shared<QSet<QWidget*>>();
-    QObject::connect(timer, &QTimer::timeout, timer, [=] {
-        if (started->elapsed() > timeoutMs) {
-            timer->stop();
-            return;
-        }
-        QWidget* modal = QApplication::activeModalWidget();
-        // A widget already answered may take a moment to close; never answer it twice.
-        if (!modal || !modal->isVisible() || answered->contains(modal)) return;
-        const QString seenTitle = modal->windowTitle();
-        QString seenText;
-        const QLabel* label = modal->findChild<QLabel*>(QStringLiteral("message"));
-        if (qobject_cast<QMessageBox*>(modal)) label = modal->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-        if (label) seenText = ShownText(*label);
-        // The answer may close the widget and run on in a nested loop of its own, so
-        // everything is recorded first.
-        timer->stop();
-        answered->insert(modal);
-        if (answer(modal)) {
-            *ran = true;
-            *title = seenTitle;
-            *text = seenText;
-        } else {
-            timer->start();
-        }
-    });
-    timer->start();
+    static const AnswerMoment moment =
+        qgetenv("JOGAK_TEST_ANSWER_MOMENT") == "shown" ? AnswerMoment::Shown : AnswerMoment::Active;
+    return moment;
 }
 
-ModalAnswer::~ModalAnswer() { delete timer_; }
+bool ReadyForPlayer(const QWidget* modal)
+{
+    const QWidget* focus = QApplication::focusWidget();
+    return modal && modal->isVisible() && modal->isActiveWindow() && focus && focus->window() == modal;
+}
+
+struct ModalAnswer::State {
+    Answer answer;
+    AnswerMoment moment = AnswerMoment::Active;
+    bool ran = false;
+    bool tryQueued = false;
+    QString title, text;
+    // Each widget is offered to the answer once.
+    QList<QPointer<QWidget>> offered;
+};
+
+namespace {
+
+bool Offered(const ModalAnswer::State& state, const QWidget* modal)
+{
+    for (const QPointer<QWidget>& w : state.offered)
+        if (w == modal) return true;
+    return false;
+}
+
+bool IsModalWindow(const QWidget* w) { return w && w->isWindow() && w->windowModality() != Qt::NonModal; }
+
+// Offers the dialog to the answer, with what it says recorded first: the answer may close
+// it and run on in a nested loop of its own.
+void Offer(ModalAnswer::State& state, QWidget* modal)
+{
+    state.offered.append(modal);
+    const QString seenTitle = modal->windowTitle();
+    QString seenText;
+    const QLabel* label = modal->findChild<QLabel*>(QStringLiteral("message"));
+    if (qobject_cast<QMessageBox*>(modal)) label = modal->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (label) seenText = ShownText(*label);
+    if (state.answer(modal)) {
+        state.ran = true;
+        state.title = seenTitle;
+        state.text = seenText;
+    }
+}
+
+// Watches the application's events for the moments a dialog can be answered: shown, made
+// active, a control of it focused. Each of them only queues a look at the dialog in front,
+// so that the answer runs outside the event that told of it.
+class TAnswerWatcher : public QObject {
+public:
+    explicit TAnswerWatcher(std::shared_ptr<ModalAnswer::State> state) : state_(std::move(state))
+    {
+        qApp->installEventFilter(this);
+        QueueLook();  // a dialog already open
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (state_->ran) return false;
+        switch (event->type()) {
+        case QEvent::ShowToParent: {
+            auto* w = qobject_cast<QWidget*>(watched);
+            // The dialog is the modal one now, with the windows behind it blocked, but its
+            // own window is not active yet: the earliest moment a player could answer it.
+            if (state_->moment == AnswerMoment::Shown && IsModalWindow(w) && w == QApplication::activeModalWidget() &&
+                !Offered(*state_, w))
+                Offer(*state_, w);
+            else
+                QueueLook();
+            break;
+        }
+        case QEvent::WindowActivate:
+        case QEvent::FocusIn:
+            QueueLook();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void QueueLook()
+    {
+        if (state_->tryQueued || state_->ran) return;
+        state_->tryQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            state_->tryQueued = false;
+            Look();
+        });
+    }
+
+    void Look()
+    {
+        if (state_->ran) return;
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || Offered(*state_, modal)) return;
+        if (state_->moment == AnswerMoment::Active && !ReadyForPlayer(modal)) return;
+        Offer(*state_, modal);
+    }
+
+    std::shared_ptr<ModalAnswer::State> state_;
+};
+
+}  // namespace
+
+ModalAnswer::ModalAnswer(Answer answer, AnswerMoment moment) : state_(std::make_shared<State>())
+{
+    state_->answer = std::move(answer);
+    state_->moment = moment;
+    watcher_ = new TAnswerWatcher(state_);
+}
+
+ModalAnswer::~ModalAnswer() { delete watcher_; }
+
+bool ModalAnswer::Ran() const { return state_->ran; }
+
+QString ModalAnswer::Title() const { return state_->title; }
+
+QString ModalAnswer::Text() const { return state_->text; }
 
 Answer PressConfirm(const QString& which)
 {
@@ -135,18 +220,110 @@ Answer PressOk()
     };
 }
 
-Answer ChooseFile(const QString& fileName)
+namespace {
+
+// An answer that cannot be given as planned is a failure of the test that planned it; the
+// dialog is cancelled, so that the test goes on to report it rather than wait on it.
+void FailAnswer(QFileDialog* dialog, const QString& why, const AnswerFailed& failed)
 {
-    return [fileName](QWidget* modal) {
+    qWarning("%s", qPrintable(why));
+    if (failed)
+        failed(why);
+    else if (QTest::currentTestFunction())
+        QTest::qFail(qPrintable(why), __FILE__, __LINE__);
+    QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+}
+
+QString Describe(const QWidget* w)
+{
+    if (!w) return QStringLiteral("nothing");
+    return QStringLiteral("%1 \"%2\"").arg(QLatin1String(w->metaObject()->className()), w->objectName());
+}
+
+// Types the name into the name box once the dialog is in front with the box focused, and
+// presses Return there if the box shows the name, as the player does.
+class TConfirmName : public QObject {
+public:
+    TConfirmName(QFileDialog* dialog, QLineEdit* box, QString name, AnswerTaken taken, AnswerFailed failed)
+        : QObject(dialog),
+          dialog_(dialog),
+          box_(box),
+          name_(std::move(name)),
+          taken_(std::move(taken)),
+          failed_(std::move(failed))
+    {
+        qApp->installEventFilter(this);
+        QueueLook();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowActivate || event->type() == QEvent::FocusIn) QueueLook();
+        return false;
+    }
+
+private:
+    void QueueLook()
+    {
+        if (queued_ || done_) return;
+        queued_ = true;
+        QTimer::singleShot(0, this, [this] {
+            queued_ = false;
+            Look();
+        });
+    }
+
+    void Look()
+    {
+        if (done_ || !ReadyForPlayer(dialog_)) return;
+        done_ = true;
+        qApp->removeEventFilter(this);
+        if (QApplication::focusWidget() != box_) {
+            FailAnswer(dialog_,
+                       QStringLiteral("the file dialog's focus is on %1, not on its name box")
+                           .arg(Describe(QApplication::focusWidget())),
+                       failed_);
+            return;
+        }
+        // Typed over whatever the box held: the name of the picture before, or nothing.
+        box_->setText(name_);
+        if (box_->text() != name_) {
+            FailAnswer(dialog_,
+                       QStringLiteral("the file dialog's name box shows \"%1\", not the name typed, \"%2\"")
+                           .arg(box_->text(), name_),
+                       failed_);
+            return;
+        }
+        if (taken_) taken_();
+        QTest::keyClick(box_, Qt::Key_Return);
+    }
+
+    QFileDialog* dialog_;
+    QLineEdit* box_;
+    const QString name_;
+    const AnswerTaken taken_;
+    const AnswerFailed failed_;
+    bool queued_ = false, done_ = false;
+};
+
+}  // namespace
+
+Answer ChooseFile(const QString& fileName, AnswerTaken taken, AnswerFailed failed)
+{
+    return [fileName, taken, failed](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         if (!dialog) return false;
         if (fileName.isEmpty()) {
             QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
             return true;
         }
-        // As typed into the name box: the name replaces whatever was selected before.
-        dialog->selectFile(fileName);
-        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!box) {
+            FailAnswer(dialog, QStringLiteral("the file dialog has no name box"), failed);
+            return true;
+        }
+        new TConfirmName(dialog, box, fileName, taken, failed);
         return true;
     };
 }

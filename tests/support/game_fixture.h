@@ -20,29 +20,53 @@ void CloseGameWindows();
 // An answer to a modal widget: true when it was the widget it answers.
 using Answer = std::function<bool(QWidget*)>;
 
-// Calls `answer` with the modal widgets that open, from a timer armed before the action
-// that opens them, until it has answered one. `Ran()` tells whether it did.
+// When an answer comes to a dialog. A player answers once the dialog is in front with its
+// keyboard focus on a control (Active); Shown answers as the dialog is shown, before it is
+// made active, so that a test can prove its answers hold whichever comes first. The
+// moment of every answer in a run is set by JOGAK_TEST_ANSWER_MOMENT ("active", the
+// default, or "shown").
+enum class AnswerMoment { Shown, Active };
+AnswerMoment AnswerMomentOfRun();
+
+// Gives each modal widget that opens to `answer`, at its moment, until one is answered.
+// Armed before the action that opens the dialog; it waits for events (the dialog shown,
+// made active, its control focused), never for a period. `Ran()` tells whether it answered.
 class ModalAnswer {
 public:
-    explicit ModalAnswer(Answer answer, int timeoutMs = 10000);
+    explicit ModalAnswer(Answer answer, AnswerMoment moment = AnswerMomentOfRun());
     ~ModalAnswer();
-    bool Ran() const { return *ran_; }
-    QString Title() const { return *title_; }
+    bool Ran() const;
+    QString Title() const;
     // The message as the player reads it.
-    QString Text() const { return *text_; }
+    QString Text() const;
+
+    struct State;
 
 private:
-    std::shared_ptr<bool> ran_;
-    std::shared_ptr<QString> title_, text_;
-    class QTimer* timer_;
+    std::shared_ptr<State> state_;
+    class QObject* watcher_;
 };
 
 // Presses a button of the completion dialog: "yes", "no", or closes it ("close").
 Answer PressConfirm(const QString& which);
 // Presses OK in the error report.
 Answer PressOk();
-// Types a file name into the file dialog and accepts it, or cancels it (empty name).
-Answer ChooseFile(const QString& fileName);
+
+// What a file answer does once the name has taken: the name box shows it, and it is
+// about to be confirmed.
+using AnswerTaken = std::function<void()>;
+// Called, besides the warning, when an answer cannot be given as planned: the dialog's
+// name box does not show the name, or its focus is elsewhere.
+using AnswerFailed = std::function<void(const QString&)>;
+// Types a file name into the file dialog's name box and presses Return there, as the player
+// does, once the dialog is active with the box focused (an answer that comes earlier waits
+// for that); cancels it for an empty name. Before Return the box must show the name, or the
+// answer fails loudly: a failure of the test function that runs, or `failed` when given,
+// and the dialog is cancelled.
+Answer ChooseFile(const QString& fileName, AnswerTaken taken = {}, AnswerFailed failed = {});
+// Whether a modal widget is ready for a player's answer: the active window, with the
+// keyboard focus on one of its controls.
+bool ReadyForPlayer(const QWidget* modal);
 
 // The piece of the source picture that belongs to tile `number` of the current board.
 QImage PieceOfTile(int number);
