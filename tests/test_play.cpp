@@ -473,7 +473,7 @@ private slots:
         // into the blank at (4, 3), which completes the picture: the click on (1, 1) still
         // waiting is dropped when the dialog opens, so it never beeps.
         bool slidingWhenClicked = false;
-        QTimer::singleShot(20, [&] {
+        OnTileMoves midway(SlideMoves(50) / 3, 0, [&] {
             slidingWhenClicked = BoardGuard.Current() == TActivity::PlayerSlide;
             ClickTile(4, 4);
             ClickTile(1, 1);
@@ -495,10 +495,15 @@ private slots:
         EnableTiles();
         EmptyCorner();
         ClickTile(4, 3);
-        QTimer::singleShot(30, [] { CtrlKey('z'); });
+        bool slidingWhenEnded = false;
+        OnTileMoves midway(SlideMoves(50) / 3, 0, [&] {
+            slidingWhenEnded = BoardGuard.Current() == TActivity::PlayerSlide;
+            CtrlKey('z');
+        });
         ModalAnswer anyDialog(
             [](QWidget* modal) { return QMetaObject::invokeMethod(modal, "close", Qt::QueuedConnection); });
         ClickTile(4, 4);
+        QVERIFY(slidingWhenEnded);
         QVERIFY(tk::Application->Terminated());
         QVERIFY(!anyDialog.Ran());
         QVERIFY(BoardSolved());
@@ -511,10 +516,9 @@ private slots:
         ScriptedRandom random({}, 21);
         SetShuffleRandom(&random);
         int refused = 0;
-        QTimer storm;
-        storm.setInterval(7);
         int round = 0;
-        QObject::connect(&storm, &QTimer::timeout, [&] {
+        // An input after every few moves of a tile, from the vanish to the shuffle's end.
+        OnTileMoves storm(1, 7, [&] {
             const int beeps = tk::BeepCount();
             switch (round++ % 5) {
             case 0:
@@ -535,9 +539,7 @@ private slots:
             }
             refused += tk::BeepCount() - beeps;
         });
-        storm.start();
         Form1->StartClick();
-        storm.stop();
         QVERIFY(round > 10);
         QCOMPARE(refused, round);
         QVERIFY(!Form1->Panel2->Visible());
@@ -552,17 +554,23 @@ private slots:
         ScriptedRandom random({}, 4);
         SetShuffleRandom(&random);
         ShuffleMoves = 1000;
-        QTimer::singleShot(30, [] { CtrlKey('v'); });
-        QTimer::singleShot(60, [] { CtrlKey('z'); });
-        QElapsedTimer elapsed;
-        elapsed.start();
+        // Both keys during the start: the view in the vanish, the exit in the shuffle.
+        OnTileMoves view(2, 0, [] { CtrlKey('v'); });
+        int movesAtExit = -1;
+        OnTileMoves exit(VanishMoves(50) + 3 * SlideMoves(50), 0, [&] {
+            movesAtExit = view.Moves();
+            CtrlKey('z');
+        });
         Form1->StartClick();
         QVERIFY(Form1->N2->Checked());
         QCOMPARE(Form1->DesignWidth(), 430);
         QVERIFY(tk::Application->Terminated());
         QVERIFY(!Form1->isVisible());
-        // A thousand slides would take minutes; the closed window stops them.
-        QVERIFY(elapsed.elapsed() < 10000);
+        // A thousand slides would take minutes; the closed window stops them within the
+        // slide it ends.
+        QVERIFY(movesAtExit > 0);
+        QVERIFY2(view.Moves() - movesAtExit <= SlideMoves(50),
+                 qPrintable(QStringLiteral("%1 moves after the exit").arg(view.Moves() - movesAtExit)));
         QVERIFY2(BoardIsPermutation(&why), qPrintable(why));
     }
 };

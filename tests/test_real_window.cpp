@@ -176,12 +176,11 @@ private slots:
         // The tile stands in its own cell on the screen before it moves.
         QTRY_COMPARE(WhereIsTile15(Screen(), piece), 100);
         QList<int> offsets;
-        QTimer sampler;
-        sampler.setInterval(40);
-        QObject::connect(&sampler, &QTimer::timeout, [&] { offsets << WhereIsTile15(Screen(), piece) - 100; });
-        sampler.start();
-        ClickTile(4, 3);
-        sampler.stop();
+        // A look at the screen after every step of the slide, whatever the machine's speed.
+        {
+            OnTileMoves sampler(1, 1, [&] { offsets << WhereIsTile15(Screen(), piece) - 100; });
+            ClickTile(4, 3);
+        }
         // At least one screenshot caught the tile part of the way into the blank.
         bool between = false;
         for (int offset : offsets) between |= offset > 0 && offset < 50;

@@ -80,17 +80,38 @@ struct SeenDialog {
     QString text;
 };
 
+// Calls `act` once with the modal dialog, from the dialog's own loop, once it is the active
+// window: the moment a player meets it. Waits for that event, never for a period.
+class WhenDialogActive : public QObject {
+public:
+    explicit WhenDialogActive(std::function<void(QWidget*)> act) : act_(std::move(act))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (done_ || event->type() != QEvent::WindowActivate || watched != modal) return false;
+        done_ = true;
+        QTimer::singleShot(0, this, [this, modal = QPointer<QWidget>(modal)] {
+            if (modal) act_(modal);
+        });
+        return false;
+    }
+
+private:
+    const std::function<void(QWidget*)> act_;
+    bool done_ = false;
+};
+
 // Runs `open`, which opens a modal dialog; from inside the dialog's own loop, records what
 // it is and then closes it with `close`.
 SeenDialog WhileOpen(const std::function<void()>& open, const std::function<void(QWidget*)>& close)
 {
     SeenDialog seen;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible()) return;
-        poll.stop();
+    WhenDialogActive look([&](QWidget* modal) {
         seen.seen = true;
         seen.owner = modal->parentWidget();
         seen.frame = modal->frameGeometry();
@@ -110,7 +131,6 @@ SeenDialog WhileOpen(const std::function<void()>& open, const std::function<void
         }
         close(modal);
     });
-    poll.start();
     open();
     return seen;
 }
@@ -440,8 +460,8 @@ private slots:
         QString title, text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         int buttons = 0;
-        auto answer = [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        auto answer = [&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
             if (!box) return;
             title = box->windowTitle();
             text = box->text();
@@ -449,18 +469,18 @@ private slots:
             buttons = box->buttons().size();
             box->button(QMessageBox::Ok)->click();
         };
-        QTimer::singleShot(50, answer);
+        auto report = std::make_unique<WhenDialogActive>(answer);
         Dispatch([] { throw Exception(QStringLiteral("Stream read error")); });
         QCOMPARE(title, QStringLiteral("test_toolkit"));
         QCOMPARE(text, QStringLiteral("Stream read error."));
         QCOMPARE(icon, QMessageBox::Critical);
         QCOMPARE(buttons, 1);
-        QTimer::singleShot(50, answer);
+        report = std::make_unique<WhenDialogActive>(answer);
         Dispatch([] { throw Exception(QStringLiteral("조각의 수가 너무 많습니다.")); });
         QCOMPARE(text, QStringLiteral("조각의 수가 너무 많습니다."));
         // A handler stops where it failed and what it did before stays done.
         int done = 0;
-        QTimer::singleShot(50, answer);
+        report = std::make_unique<WhenDialogActive>(answer);
         Dispatch([&] {
             ++done;
             StrToInt(QStringLiteral("x"));

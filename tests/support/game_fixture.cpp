@@ -425,6 +425,45 @@ int VanishMoves(int tileSize) { return tileSize / 2 + 2; }
 
 // ---------------------------------------------------------------- input
 
+namespace {
+
+class TTileMoveCounter : public QObject {
+public:
+    TTileMoveCounter(int nth, int every, std::function<void()> action)
+        : nth_(nth), every_(every), action_(std::move(action))
+    {
+        qApp->installEventFilter(this);
+    }
+    int moves = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Move || !dynamic_cast<TMyImg*>(watched)) return false;
+        ++moves;
+        const bool due = moves == nth_ || (every_ > 0 && moves > nth_ && (moves - nth_) % every_ == 0);
+        // Not inside the move itself: in the message processing that follows it, where the
+        // player's input arrives.
+        if (due) QTimer::singleShot(0, this, action_);
+        return false;
+    }
+
+private:
+    const int nth_, every_;
+    const std::function<void()> action_;
+};
+
+}  // namespace
+
+OnTileMoves::OnTileMoves(int nth, int every, std::function<void()> action)
+    : counter_(new TTileMoveCounter(nth, every, std::move(action)))
+{
+}
+
+OnTileMoves::~OnTileMoves() { delete counter_; }
+
+int OnTileMoves::Moves() const { return static_cast<TTileMoveCounter*>(counter_)->moves; }
+
 int StandAlonePress() { return QGuiApplication::styleHints()->mouseDoubleClickInterval() + 1; }
 
 void ClickSurface(QPoint at)

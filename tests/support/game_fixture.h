@@ -98,6 +98,20 @@ int SlideMoves(int tileSize);
 // size, then puts it back in its cell, its left and then its top.
 int VanishMoves(int tileSize);
 
+// Counts the moves of the board's tiles on screen (QEvent::Move of a tile) while it lives,
+// and runs `action` from the message loop right after the `nth` of them, and after every
+// `every`-th one from then on (0: only once). Input timed this way lands in the middle of a
+// slide or a shuffle whatever the machine's speed, which a timer's period cannot promise.
+class OnTileMoves {
+public:
+    OnTileMoves(int nth, int every, std::function<void()> action);
+    ~OnTileMoves();
+    int Moves() const;
+
+private:
+    class QObject* counter_;
+};
+
 // The delay to give QTest's mouse functions so that a press stands alone: QTest moves its
 // clock on past the double-click time only once a release has been handled, and a press
 // made while a click's handler still runs (a slide) would otherwise pair with that click's.
