@@ -11,7 +11,7 @@ JOGAK_PACKAGES=(
   qt6-translations-l10n  # Qt's own texts (the file dialog, the error report's button) in the desktop's language
 )
 JOGAK_TEST_PACKAGES=(
-  xvfb xauth xdotool imagemagick x11-utils
+  xvfb xauth xdotool imagemagick x11-utils xclip
   clang clang-format python3  # clang's runtime for the fuzzer: jogak_clang_runtime below
   lld  # links the suite's many programs in a fraction of the time; used where installed
   desktop-file-utils appstream groff-base

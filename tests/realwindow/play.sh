@@ -21,7 +21,7 @@ source "$HERE/../support/checks.sh"
 jogak_argument "${1:-}"
 SOURCE_PICTURE=$HERE/../../resources/pictures/board.bmp
 
-for tool in xdotool xwininfo xprop import convert mogrify python3; do
+for tool in xdotool xwininfo xprop xclip import convert mogrify python3; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
 done
 
@@ -528,7 +528,10 @@ check "the picture beside the board, cut to 180 x 180" \
 check "purple right of the 180-pixel picture" screen uniform "$SIZED" "$(cx 399)" "$(cy 10)" 20 180 "$PURPLE"
 archive
 
-# open_file PATH: Ctrl+C, the path typed into the open dialog's file name box, Enter.
+box_text() { timeout 5 xclip -o -selection primary 2>/dev/null; }
+box_shows() { [ "$(box_text)" = "$1" ]; }
+# open_file PATH: Ctrl+C, the path typed into the open dialog's file name box, checked
+# there, Enter.
 open_file() {
   local dialog
   press "$WIN" ctrl+c
@@ -541,6 +544,16 @@ open_file() {
   focus "$dialog" || abort "the file dialog did not take the keyboard focus"
   xdotool key --clearmodifiers ctrl+a 2>/dev/null
   xdotool type --delay 15 "$1" 2>/dev/null
+  # What the name box shows, read as any program reads it: select it all, and the X
+  # selection holds the box's text once the dialog has taken the keys.
+  xdotool key --clearmodifiers ctrl+a 2>/dev/null
+  if until_ok 10 box_shows "$1"; then
+    pass "the file name box shows the name typed"
+  else
+    fail "the file name box shows \"$(box_text)\", not the name typed, \"$1\""
+    xdotool key --clearmodifiers Escape 2>/dev/null
+    return 1
+  fi
   shot dialog
   xdotool key --clearmodifiers Return 2>/dev/null
   if until_ok 15 gone "$dialog"; then
