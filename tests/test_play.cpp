@@ -366,8 +366,9 @@ private slots:
         QCOMPARE(answer.Title(), QStringLiteral("Confirm"));
         QCOMPARE(answer.Text(),
                  QStringLiteral("축하합니다.\n다 푸셨군요.\n계속하시겠습니까..??\nNo를 선택하시면 종료합니다"));
-        QCOMPARE(CompletionMessage.count(QLatin1Char('\r')), 3);
-        QVERIFY(!CompletionMessage.contains(QLatin1Char('\n')));
+        const QString message = QString::fromUtf8(texts::CompletionMessage);
+        QCOMPARE(message.count(QLatin1Char('\r')), 3);
+        QVERIFY(!message.contains(QLatin1Char('\n')));
         QCOMPARE(buttons, QStringList({QStringLiteral("&Yes"), QStringLiteral("&No")}));
         QVERIFY(yesIsDefault);
         QVERIFY(hasIcon);

@@ -7,6 +7,7 @@
 #include "main/form1_layout.h"
 #include "main/hint.h"
 #include "main/play.h"
+#include "main/texts.h"
 #include "main/tiles.h"
 #include "pictures/picture_reader.h"
 #include "toolkit/sysutils.h"
@@ -115,7 +116,7 @@ void TForm1::CreateComponents()
     Button1->OnClick = [this] { Button1Click(); };
     // Tab order inside the size panel: the edit box, then the button.
     setTabOrder(Edit1, Button1);
-    OpenDlg.Filter = QString::fromUtf8(layout::kOpenDlgFilter);
+    OpenDlg.Filter = texts::Text(texts::OpenDlgFilter);
 }
 
 void TForm1::CreateMenu()

@@ -7,6 +7,7 @@
 #include "main/form1.h"
 #include "main/hint.h"
 #include "main/slide.h"
+#include "main/texts.h"
 #include "main/tiles.h"
 #include "toolkit/application.h"
 #include "toolkit/dialogs.h"
@@ -15,12 +16,6 @@
 #include <chrono>
 
 std::int32_t ShuffleMoves = 0;
-
-const QString CompletionMessage = QStringLiteral(
-    "축하합니다.\r"
-    "다 푸셨군요.\r"
-    "계속하시겠습니까..??\r"
-    "No를 선택하시면 종료합니다");
 
 // ---------------------------------------------------------------- randomness
 
@@ -134,7 +129,9 @@ tk::TModalResult CheckSolved()
         corner->SetPicture(Form1->save_Img->Picture());
         NameTile(corner);
     }
-    return tk::ConfirmYesNo(CompletionMessage);
+    using texts::Text;
+    return tk::ConfirmYesNo({Text(texts::CompletionCaption), Text(texts::CompletionMessage), Text(texts::CompletionYes),
+                             Text(texts::CompletionNo)});
 }
 
 // The player's move on one tile: slide into the blank when it is next to it, otherwise beep;

@@ -2,7 +2,6 @@
 // arrow keys through one input queue, and the completion question.
 #pragma once
 
-#include <QString>
 #include <cstdint>
 #include <random>
 
@@ -30,6 +29,3 @@ protected:
     std::mt19937 engine_;
 };
 void SetShuffleRandom(TShuffleRandom* random);
-
-// The completion question, lines separated by carriage returns.
-extern const QString CompletionMessage;

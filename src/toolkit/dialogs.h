@@ -21,10 +21,16 @@ int ExecuteDialog(QDialog& dialog);
 
 enum TModalResult { mrNone = 0, mrCancel = 2, mrYes = 6, mrNo = 7 };
 
-// The confirmation message box: caption "Confirm", the question icon, the message (lines
-// separated by carriage returns) and the buttons "&Yes" (default) and "&No" (cancel) in one
-// centred row, centred on the screen and modal. Closing it from its title bar gives mrCancel.
-TModalResult ConfirmYesNo(const QString& message);
+// What a confirmation message box says: its caption, the message (lines separated by
+// carriage returns) and the captions of its two buttons, an ampersand before an access letter.
+struct TConfirmation {
+    QString caption, message, yes, no;
+};
+
+// The confirmation message box: the caption, the question icon, the message and the buttons
+// Yes (default) and No (cancel) in one centred row, centred on the screen and modal. Closing
+// it from its title bar gives mrCancel.
+TModalResult ConfirmYesNo(const TConfirmation& question);
 
 // The error report: the caption, the error icon, the text shown as it is and the button "OK",
 // centred on the screen and modal.
