@@ -3,6 +3,7 @@
 
 #include "board/board.h"
 #include "main/accessible.h"
+#include "main/board_guard.h"
 #include "main/desktop.h"
 #include "main/form1_layout.h"
 #include "main/hint.h"
@@ -37,10 +38,24 @@ std::uint8_t ArrowDirection(int key, Qt::KeyboardModifiers shift)
     }
 }
 
-// H, in either case, asks for a hint; Shift is the only modifier it takes.
-bool IsHintKey(int key, Qt::KeyboardModifiers shift)
+// The letter keys of the board, in either case: Shift is the only modifier they take, so
+// that Ctrl+R stays the restart. H asks for a hint, U undoes the last move, R redoes it.
+bool LetterInput(int key, Qt::KeyboardModifiers shift, TInputKind& kind)
 {
-    return key == Qt::Key_H && !(shift & ~Qt::KeyboardModifiers(Qt::ShiftModifier));
+    if (shift & ~Qt::KeyboardModifiers(Qt::ShiftModifier)) return false;
+    switch (key) {
+    case Qt::Key_H:
+        kind = TInputKind::Hint;
+        return true;
+    case Qt::Key_U:
+        kind = TInputKind::Undo;
+        return true;
+    case Qt::Key_R:
+        kind = TInputKind::Redo;
+        return true;
+    default:
+        return false;
+    }
 }
 
 }  // namespace
@@ -70,6 +85,7 @@ void TForm1::Construct()
     CreateComponents();
     CreateMenu();
     AcceptPictureDrops(*this);
+    BoardGuard.SetPlayer(PlayInput);
     DescribeToAssistiveTechnology(*this);
     OnClick = [this] { FormClick(); };
     OnDestroy = [this] { FormDestroy(); };
@@ -163,13 +179,14 @@ void TForm1::FormKeyDown(int& key, Qt::KeyboardModifiers shift)
 {
     // While the tile size panel is open its edit box has the keys, the arrows for its caret.
     if (Panel2->Visible()) return;
-    if (IsHintKey(key, shift)) {
+    TInputKind kind;
+    if (LetterInput(key, shift, kind)) {
         key = 0;
-        HintKeyClick();
+        BoardGuard.Take({kind});
         return;
     }
     const std::uint8_t direction = ArrowDirection(key, shift);
     if (direction == board::DirNone) return;
     key = 0;
-    ArrowKeyClick(direction);
+    BoardGuard.Take({TInputKind::Arrow, nullptr, direction});
 }
