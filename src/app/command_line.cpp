@@ -49,8 +49,9 @@ std::string HelpText()
            "  --version    show the version and exit\n"
            "\n"
            "Qt's own options, such as -platform NAME, work as well.\n"
-           "In the game, the arrow keys slide the tile beyond the blank into it, and H\n"
-           "slides one tile along a shortest way home.\n"
+           "In the game, the arrow keys slide the tile beyond the blank into it, H\n"
+           "slides one tile along a shortest way home, U undoes your last move and R\n"
+           "redoes it (Ctrl+R is the restart).\n"
            "The menu, its keys and the pictures the game reads are in jogak(6).\n";
 }
 
