@@ -5,7 +5,10 @@
 #include "toolkit/form.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFileInfo>
+#include <QPointer>
+#include <QTimer>
 #include <thread>
 
 namespace tk {
@@ -98,6 +101,52 @@ void TApplication::DestroyForms()
         form->Destroy();
         delete form;
     }
+}
+
+namespace {
+
+class TAfterFirstFrame : public QObject {
+public:
+    TAfterFirstFrame(QWidget& window, QObject* owner, std::chrono::milliseconds latest, std::function<void()> work)
+        : QObject(owner), window_(&window), work_(std::move(work))
+    {
+        window.installEventFilter(this);
+        QTimer::singleShot(latest, this, [this] { Run(); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == window_ && event->type() == QEvent::Paint) {
+            window_->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] { Run(); });
+        }
+        return false;
+    }
+
+private:
+    void Run()
+    {
+        if (done_) return;
+        done_ = true;
+        if (window_) window_->removeEventFilter(this);
+        // Deleted by the outer message loop only: the work may run a nested one (a dialog)
+        // and still has its own function to finish.
+        deleteLater();
+        work_();
+    }
+
+    // The work may outlive the window, when its owner is another.
+    QPointer<QWidget> window_;
+    std::function<void()> work_;
+    bool done_ = false;
+};
+
+}  // namespace
+
+void AfterFirstFrame(QWidget& window, QObject* owner, std::chrono::milliseconds latest, std::function<void()> work)
+{
+    new TAfterFirstFrame(window, owner, latest, std::move(work));
 }
 
 TAnimationPacer::TAnimationPacer() : due_(std::chrono::steady_clock::now()) {}

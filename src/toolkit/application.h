@@ -5,7 +5,11 @@
 #include <QString>
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <vector>
+
+class QObject;
+class QWidget;
 
 namespace tk {
 
@@ -59,6 +63,13 @@ public:
 private:
     std::chrono::steady_clock::time_point due_;
 };
+
+// Runs `work` once, when the window's first frame is on the screen: on the message pass after
+// its first paint, as the frame that paint drew has gone out by then. A zero timer alone would
+// run before the frame, as the first message pass comes before the window is exposed. A window
+// that is never painted, such as one that starts minimised, has the work run `latest` after
+// now. The work goes with `owner` if that goes first.
+void AfterFirstFrame(QWidget& window, QObject* owner, std::chrono::milliseconds latest, std::function<void()> work);
 
 // The period of one animation step of one pixel. Tests set it to 0 to run at full speed.
 constexpr std::chrono::microseconds kAnimationStepPeriod{4000};
