@@ -52,7 +52,7 @@ void WalkBlank(const QString& steps)
         Neighbour(blank.y(), blank.x(), d, r, c);
         const std::uint8_t m = MoveDirection(std::uint8_t(r), std::uint8_t(c));
         QVERIFY2(m != board::DirNone, "the walk leaves the board");
-        SlideTile(std::uint8_t(r), std::uint8_t(c), m, 0);
+        SlideTile(std::uint8_t(r), std::uint8_t(c), m);
         SwapBoardCells(std::uint8_t(r), std::uint8_t(c), m);
     }
 }

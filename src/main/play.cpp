@@ -66,7 +66,7 @@ void Shuffle()
         if (m == board::DirNone) continue;
         blankRow = candidateRow;
         blankColumn = candidateColumn;
-        SlideTile(std::uint8_t(candidateRow), std::uint8_t(candidateColumn), m, 0);
+        SlideTile(std::uint8_t(candidateRow), std::uint8_t(candidateColumn), m);
         tk::Application->ProcessMessages();
         SwapBoardCells(std::uint8_t(candidateRow), std::uint8_t(candidateColumn), m);
         NameMovedTiles(candidateRow, candidateColumn, m);
@@ -144,7 +144,7 @@ void PlayClick(TMyImg* tile, TMoveKind kind = TMoveKind::New)
     const std::uint8_t d = MoveDirection(tile->Row, tile->Col);
     if (board::IsDirection(d)) {
         TBoardGuard::Scope sliding(TActivity::PlayerSlide);
-        SlideTile(tile->Row, tile->Col, d, 0);
+        SlideTile(tile->Row, tile->Col, d);
         SwapBoardCells(tile->Row, tile->Col, d);
         NameMovedTiles(tile->Row, tile->Col, d);
         if (kind == TMoveKind::New) BoardGuard.History().Record(d);
