@@ -1,14 +1,11 @@
 #include "toolkit/application.h"
 
-#include "toolkit/dialogs.h"
-#include "toolkit/exceptions.h"
-#include "toolkit/form.h"
-
 #include <QApplication>
 #include <QEvent>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
+#include <QWidget>
 #include <thread>
 
 namespace tk {
@@ -20,15 +17,15 @@ std::chrono::microseconds stepPeriod = kAnimationStepPeriod;
 
 TApplication* Application = &theApplication;
 
-void TApplication::Adopt(TForm* form)
+void TApplication::Adopt(TAdopted form)
 {
     if (forms_.empty()) terminated_ = false;
-    forms_.push_back(form);
+    forms_.push_back(std::move(form));
 }
 
 int TApplication::Run()
 {
-    if (TForm* main = MainForm()) main->Show();
+    if (QWidget* main = MainWindow()) main->show();
     int result = 0;
     if (!terminated_) result = QApplication::exec();
     DestroyForms();
@@ -90,16 +87,13 @@ QString TApplication::Title() const
     return name;
 }
 
-void TApplication::ShowException(const std::exception& failure) { ShowErrorBox(Title(), ReportText(failure)); }
-
 void TApplication::DestroyForms()
 {
     // The main form goes last, as its destruction is what ends the program.
     while (!forms_.empty()) {
-        TForm* form = forms_.back();
+        const TAdopted form = std::move(forms_.back());
         forms_.pop_back();
-        form->Destroy();
-        delete form;
+        form.destroy();
     }
 }
 

@@ -1,10 +1,9 @@
-// The application object: forms, the message loop, message processing inside handlers,
-// the pacing of animation steps and the default error report.
+// The application object: forms, the message loop, message processing inside handlers and
+// the pacing of animation steps. It knows its forms only as windows to show and destroy.
 #pragma once
 
 #include <QString>
 #include <chrono>
-#include <exception>
 #include <functional>
 #include <vector>
 
@@ -24,7 +23,10 @@ public:
     {
         F* form = new F();
         reference = form;
-        Adopt(form);
+        Adopt({form, form, [form] {
+                   form->Destroy();
+                   delete form;
+               }});
         form->Construct();
     }
 
@@ -35,18 +37,24 @@ public:
     void ProcessMessages();
     void Terminate();
     bool Terminated() const { return terminated_; }
-    TForm* MainForm() const { return forms_.empty() ? nullptr : forms_.front(); }
+    TForm* MainForm() const { return forms_.empty() ? nullptr : forms_.front().form; }
+    // The main form as a window.
+    QWidget* MainWindow() const { return forms_.empty() ? nullptr : forms_.front().window; }
 
     // The program file's name without folder and extension, the letters after the first in lower case.
     QString Title() const;
-    void ShowException(const std::exception& failure);
 
     // Destroys every form and starts afresh; tests use it to build a new game window.
     void DestroyForms();
 
 private:
-    void Adopt(TForm* form);
-    std::vector<TForm*> forms_;
+    struct TAdopted {
+        TForm* form;
+        QWidget* window;
+        std::function<void()> destroy;  // raises the form's OnDestroy, then deletes it
+    };
+    void Adopt(TAdopted form);
+    std::vector<TAdopted> forms_;
     bool terminated_ = false;
 };
 

@@ -1,7 +1,7 @@
 #include "toolkit/dialogs.h"
 
 #include "toolkit/application.h"
-#include "toolkit/form.h"
+#include "toolkit/exceptions.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -120,7 +120,7 @@ protected:
 
 QWidget* DialogOwner()
 {
-    if (TForm* main = Application->MainForm()) return main;
+    if (QWidget* main = Application->MainWindow()) return main;
     return QApplication::activeWindow();
 }
 
@@ -209,6 +209,8 @@ void ShowErrorBox(const QString& caption, const QString& text)
     ExecuteDialog(*box);
     delete box;
 }
+
+void ShowException(const std::exception& failure) { ShowErrorBox(Application->Title(), ReportText(failure)); }
 
 bool TOpenDialog::Execute()
 {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <exception>
 
 class QDialog;
 class QWidget;
@@ -35,6 +36,9 @@ TModalResult ConfirmYesNo(const TConfirmation& question);
 // The error report: the caption, the error icon, the text shown as it is and the button "OK",
 // centred on the screen and modal.
 void ShowErrorBox(const QString& caption, const QString& text);
+// The default report of a failure that a handler let through: the error report, with the
+// application's title for its caption and the failure's report text.
+void ShowException(const std::exception& failure);
 
 // The file-open dialog. Filter is "Description|pattern"; the player may type any name.
 class TOpenDialog {
