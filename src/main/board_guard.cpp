@@ -3,6 +3,8 @@
 #include "toolkit/application.h"
 #include "toolkit/sysutils.h"
 
+#include <QApplication>
+
 TBoardGuard BoardGuard;
 
 void TMoveHistory::Record(std::uint8_t direction)
@@ -35,6 +37,8 @@ void TMoveHistory::Clear()
 TBoardGuard::Scope::Scope(TActivity activity) : previous_(BoardGuard.current_) { BoardGuard.current_ = activity; }
 
 TBoardGuard::Scope::~Scope() { BoardGuard.current_ = previous_; }
+
+bool TBoardGuard::DialogOpen() { return QApplication::activeModalWidget() != nullptr; }
 
 bool TBoardGuard::RefuseWhileBusy()
 {

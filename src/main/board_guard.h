@@ -72,6 +72,11 @@ public:
     // size): the waiting inputs and the moves to undo and redo are forgotten.
     void BeginAnew();
     TMoveHistory& History() { return history_; }
+    // While a modal dialog is open, the windows behind it take none of the player's input:
+    // no key the main window previews, no screen reader's press on a tile, no drop. The
+    // toolkit asks this before each (tk::InputRefused); the menu's keys are taken off the
+    // blocked window meanwhile, so that they are the dialog's.
+    static bool DialogOpen();
     // Forget everything; a new main window starts with an idle board.
     void Reset();
 

@@ -11,6 +11,7 @@
 #include "main/texts.h"
 #include "main/tiles.h"
 #include "pictures/picture_reader.h"
+#include "toolkit/application.h"
 #include "toolkit/sysutils.h"
 #include "window_fit.h"
 
@@ -86,6 +87,7 @@ void TForm1::Construct()
     CreateMenu();
     AcceptPictureDrops(*this);
     BoardGuard.SetPlayer(PlayInput);
+    tk::SetInputRefusal(TBoardGuard::DialogOpen);
     DescribeToAssistiveTechnology(*this);
     OnClick = [this] { FormClick(); };
     OnDestroy = [this] { FormDestroy(); };

@@ -17,6 +17,14 @@ std::chrono::microseconds stepPeriod = kAnimationStepPeriod;
 
 TApplication* Application = &theApplication;
 
+namespace {
+bool (*inputRefusal)() = nullptr;
+}  // namespace
+
+bool InputRefused() { return inputRefusal && inputRefusal(); }
+
+void SetInputRefusal(bool (*refused)()) { inputRefusal = refused; }
+
 void TApplication::Adopt(TAdopted form)
 {
     if (forms_.empty()) terminated_ = false;

@@ -60,6 +60,13 @@ private:
 
 extern TApplication* Application;
 
+// Whether the player's input to the program's windows is refused now. A key that a form
+// previews, a screen reader's press on a control and a drop each ask here before they act, so
+// that the program says in one place when its windows take no input (while a modal dialog
+// is open, say). With no rule set, nothing is refused.
+bool InputRefused();
+void SetInputRefusal(bool (*refused)());
+
 // Paces the steps of an animation at a fixed period, painting each step before the next.
 // Between steps the thread sleeps until the next step is due.
 class TAnimationPacer {
