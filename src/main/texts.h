@@ -65,6 +65,35 @@ inline constexpr char Button1Description[] = "조각의 크기를 정합니다."
 inline constexpr char BlankName[] = "빈칸";
 QString PieceName(int number);
 
+// ---------------------------------------------------------------- the command line
+
+// What `jogak --help` prints.
+inline constexpr char Usage[] =
+    "Usage: jogak [--help | --version | PICTURE.bmp]\n"
+    "A sliding-tile picture puzzle: slide the tiles back until the picture is whole.\n"
+    "\n"
+    "  PICTURE.bmp  play with this bitmap, opened as if chosen with Ctrl+C;\n"
+    "               a bitmap dropped on the window is opened the same way\n"
+    "  -h, --help   show this help and exit\n"
+    "  --version    show the version and exit\n"
+    "\n"
+    "Qt's own options, such as -platform NAME, work as well.\n"
+    "In the game, the arrow keys slide the tile beyond the blank into it, H\n"
+    "slides one tile along a shortest way home, U undoes your last move and R\n"
+    "redoes it (Ctrl+R is the restart).\n"
+    "The menu, its keys and the pictures the game reads are in jogak(6).\n";
+
+// The one line of a start with no display: the beginning, then what was missing. A display's
+// name or a platform's follows the texts that end in a blank or a quote.
+inline constexpr char NoDisplay[] = "jogak: cannot show the game: ";
+inline constexpr char CannotOpenX[] = "cannot open the X display ";
+inline constexpr char NoX[] = "no X display (DISPLAY is not set)";
+inline constexpr char CannotOpenWayland[] = "cannot open the Wayland display ";
+inline constexpr char NoWayland[] = "cannot open a Wayland display (WAYLAND_DISPLAY is not set)";
+inline constexpr char NoPlatform[] = "no windowing platform could be started";
+inline constexpr char PlatformFailed[] = "the windowing platform \"";
+inline constexpr char PlatformFailedEnd[] = "\" cannot be started";
+
 // A text of this file as the toolkit takes it.
 inline QString Text(const char* text) { return QString::fromUtf8(text); }
 
