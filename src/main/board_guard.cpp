@@ -60,18 +60,20 @@ constexpr int kInputKinds = int(TInputKind::Redo) + 1;
 // A move waits during the player's slide so that a quick hand loses nothing; the start, the
 // shuffle and the build are the game's own work, which no move may interrupt.
 constexpr TResponse P = TResponse::Play, W = TResponse::Wait, R = TResponse::Refuse;
+// clang-format off
 constexpr TResponse kResponses[kInputKinds][kActivities] = {
-    //           idle  slide start shuffle build
-    /* tile  */ {P, W, R, R, R},
-    /* arrow */ {P, W, R, R, R},
-    /* hint  */ {P, W, R, R, R},
-    /* undo  */ {P, W, R, R, R},
-    /* redo  */ {P, W, R, R, R},
+    //           idle slide start shuffle build
+    /* tile  */ {P,   W,    R,    R,      R},
+    /* arrow */ {P,   W,    R,    R,      R},
+    /* hint  */ {P,   W,    R,    R,      R},
+    /* undo  */ {P,   W,    R,    R,      R},
+    /* redo  */ {P,   W,    R,    R,      R},
 };
+// clang-format on
 
 }  // namespace
 
-void TBoardGuard::Take(const TPlayerInput& input)
+void TBoardGuard::TakeInput(const TPlayerInput& input)
 {
     switch (kResponses[int(input.kind)][int(current_)]) {
     case TResponse::Refuse:

@@ -66,7 +66,7 @@ public:
     // as the board's activity says. The player plays one input on an idle board.
     using TPlayer = void (*)(const TPlayerInput& input);
     void SetPlayer(TPlayer player) { player_ = player; }
-    void Take(const TPlayerInput& input);
+    void TakeInput(const TPlayerInput& input);
 
     // The board begins anew (a build, a start or a restart, a completion, another tile
     // size): the waiting inputs and the moves to undo and redo are forgotten.

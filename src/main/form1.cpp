@@ -184,11 +184,11 @@ void TForm1::FormKeyDown(int& key, Qt::KeyboardModifiers shift)
     TInputKind kind;
     if (LetterInput(key, shift, kind)) {
         key = 0;
-        BoardGuard.Take({kind});
+        BoardGuard.TakeInput({kind});
         return;
     }
     const std::uint8_t direction = ArrowDirection(key, shift);
     if (direction == board::DirNone) return;
     key = 0;
-    BoardGuard.Take({TInputKind::Arrow, nullptr, direction});
+    BoardGuard.TakeInput({TInputKind::Arrow, nullptr, direction});
 }

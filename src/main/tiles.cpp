@@ -39,7 +39,7 @@ void FitSourcePicture()
     Form1->Image1->SetHeight(RowCount * TileSize);
 }
 
-void TMyImg::TileClick() { BoardGuard.Take({TInputKind::Tile, this}); }
+void TMyImg::TileClick() { BoardGuard.TakeInput({TInputKind::Tile, this}); }
 
 void TTileGrid::Make(int row, int column)
 {
