@@ -169,7 +169,7 @@ void Slides(PaintCounter& counter, Figures& f, int rounds, long xserver)
             [&] {
                 // As the player's click does it.
                 TBoardGuard::Scope sliding(TActivity::PlayerSlide);
-                SlideTile(R, column, direction, 0);
+                SlideTile(R, column, direction);
                 SwapBoardCells(R, column, direction);
             },
             xserver);

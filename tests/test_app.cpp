@@ -104,6 +104,8 @@ private slots:
         QVERIFY(help.startsWith(QStringLiteral("Usage: jogak ")));
         QVERIFY(help.endsWith(QLatin1Char('\n')));
         for (const char* option : {"--help", "--version"}) QVERIFY2(help.contains(QLatin1String(option)), option);
+        // The board's letter keys, which no menu shows.
+        for (const char* key : {" H\n", " U ", " R\n"}) QVERIFY2(help.contains(QLatin1String(key)), key);
     }
 
     void choosesPlatform_data()

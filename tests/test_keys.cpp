@@ -2,7 +2,7 @@
 // everything a click brings (the guard during a slide, a shuffle or a build, the beep of a
 // tile that cannot move, the completion), and the keys go elsewhere while the tile size
 // panel or a dialog has them. The hint key H makes the first move of a shortest way home,
-// through the same line.
+// and U and R undo and redo the player's moves, all through the same line.
 #include "game_fixture.h"
 #include "toolkit/application.h"
 #include "toolkit/sysutils.h"
@@ -52,7 +52,7 @@ void WalkBlank(const QString& steps)
         Neighbour(blank.y(), blank.x(), d, r, c);
         const std::uint8_t m = MoveDirection(std::uint8_t(r), std::uint8_t(c));
         QVERIFY2(m != board::DirNone, "the walk leaves the board");
-        SlideTile(std::uint8_t(r), std::uint8_t(c), m, 0);
+        SlideTile(std::uint8_t(r), std::uint8_t(c), m);
         SwapBoardCells(std::uint8_t(r), std::uint8_t(c), m);
     }
 }
@@ -86,6 +86,40 @@ private:
     QTimer timer_;
     bool ran_ = false;
 };
+
+// Plays keys as the player presses them, one character a key: < > ^ v the arrows, h the hint,
+// u and r undo and redo, U and R the same with Shift.
+void PressKeys(const QString& keys)
+{
+    for (QChar k : keys) {
+        const Qt::KeyboardModifiers shift = k.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
+        switch (k.toLower().unicode()) {
+        case u'<':
+            Press(Qt::Key_Left);
+            break;
+        case u'>':
+            Press(Qt::Key_Right);
+            break;
+        case u'^':
+            Press(Qt::Key_Up);
+            break;
+        case u'v':
+            Press(Qt::Key_Down);
+            break;
+        case u'h':
+            Press(Qt::Key_H, shift);
+            break;
+        case u'u':
+            Press(Qt::Key_U, shift);
+            break;
+        case u'r':
+            Press(Qt::Key_R, shift);
+            break;
+        default:
+            QFAIL("not a key of PressKeys");
+        }
+    }
+}
 
 // Closes whatever dialog opens; `Ran()` then tells that one opened.
 Answer CloseAny()
@@ -191,6 +225,8 @@ private slots:
         QTest::newRow("up") << int(Qt::Key_Up);
         QTest::newRow("down") << int(Qt::Key_Down);
         QTest::newRow("hint") << int(Qt::Key_H);
+        QTest::newRow("undo") << int(Qt::Key_U);
+        QTest::newRow("redo") << int(Qt::Key_R);
     }
     void arrowsBeforeAGameBeepOnce()
     {
@@ -221,6 +257,9 @@ private slots:
         QTest::newRow("Ctrl+H") << int(Qt::Key_H) << int(Qt::ControlModifier);
         QTest::newRow("Alt+H") << int(Qt::Key_H) << int(Qt::AltModifier);
         QTest::newRow("G, beside the hint") << int(Qt::Key_G) << 0;
+        QTest::newRow("Ctrl+U") << int(Qt::Key_U) << int(Qt::ControlModifier);
+        QTest::newRow("Alt+U") << int(Qt::Key_U) << int(Qt::AltModifier);
+        QTest::newRow("Alt+R") << int(Qt::Key_R) << int(Qt::AltModifier);
     }
     void otherKeysAreNoMoves()
     {
@@ -324,16 +363,27 @@ private slots:
         QVERIFY(!anyDialog.Ran());
     }
 
-    void theSizePanelKeepsTheHintKey()
+    void theSizePanelKeepsTheLetters_data()
     {
+        QTest::addColumn<int>("key");
+        QTest::newRow("hint") << int(Qt::Key_H);
+        QTest::newRow("undo") << int(Qt::Key_U);
+        QTest::newRow("redo") << int(Qt::Key_R);
+    }
+    void theSizePanelKeepsTheLetters()
+    {
+        QFETCH(int, key);
         PlayFromHome();
         WalkBlank(QStringLiteral("UL"));
+        // A move to undo and, after it, one undone: had the key reached the board, it would
+        // have moved a tile.
+        PressKeys(QStringLiteral(">vu"));
         const std::vector<int> before = BoardNow();
         CtrlKey('d');
         QVERIFY(Form1->Panel2->Visible());
         Form1->Edit1->setFocus();
         const int beeps = tk::BeepCount();
-        Press(Qt::Key_H);
+        Press(Qt::Key(key));
         QVERIFY(BoardNow() == before);
         QCOMPARE(tk::BeepCount(), beeps);
         QVERIFY(Form1->Panel2->Visible());
@@ -470,7 +520,9 @@ private slots:
             [&] {
                 const std::vector<int> before = BoardNow();
                 const int start = tk::BeepCount();
-                for (Qt::Key key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_H}) Press(key);
+                for (Qt::Key key :
+                     {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_H, Qt::Key_U, Qt::Key_R})
+                    Press(key);
                 beeps = tk::BeepCount() - start;
                 boardUnchanged = BoardNow() == before;
             });
@@ -484,7 +536,7 @@ private slots:
             CtrlKey('s');
         }
         QVERIFY(during.Ran());
-        QCOMPARE(beeps, 5);
+        QCOMPARE(beeps, 7);
         QVERIFY(boardUnchanged);
         QVERIFY2(BoardSolvable(&why), qPrintable(why));
         QVERIFY2(TilesMatchBoard(activity == TActivity::Building, &why), qPrintable(why));
@@ -604,7 +656,7 @@ private slots:
             beepsBefore = tk::BeepCount();
             boardBefore = BoardNow();
             // Keys that would not undo each other's moves, had they reached the board.
-            for (Qt::Key key : {Qt::Key_Down, Qt::Key_Right, Qt::Key_H}) {
+            for (Qt::Key key : {Qt::Key_Down, Qt::Key_Right, Qt::Key_H, Qt::Key_U, Qt::Key_R}) {
                 // Through the window, as the player would, and straight to the window and
                 // its focused control, past the modality.
                 Press(key);
@@ -616,6 +668,8 @@ private slots:
             boardAfter = BoardNow();
             return QMetaObject::invokeMethod(modal, "close", Qt::QueuedConnection);
         });
+        // A move to undo and one undone, for the letters to find.
+        PressKeys(QStringLiteral("v<u"));
         if (dialog == QLatin1String("file")) {
             CtrlKey('c');
         } else {
@@ -626,6 +680,218 @@ private slots:
         QCOMPARE(beepsAfter, beepsBefore);
         QVERIFY(boardAfter == boardBefore);
         QVERIFY(!BoardGuard.Busy());
+    }
+
+    // Undo and redo, from a board that a walk of the blank scrambled: the walk is the game's
+    // own, as a shuffle is, and no undo reaches into it.
+    void undoAndRedoReplayThePlayersMoves_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("same");  // keys with no undo or redo that leave the same board
+        QTest::addColumn<int>("beeps");
+        QTest::newRow("one move taken back") << "<u"
+                                             << "" << 0;
+        QTest::newRow("two moves taken back, Shift+U") << "<^UU"
+                                                       << "" << 0;
+        QTest::newRow("nothing to undo") << "u"
+                                         << "" << 1;
+        QTest::newRow("never into the walk") << "<uu"
+                                             << "" << 1;
+        QTest::newRow("undone and redone") << "<^uurr"
+                                           << "<^" << 0;
+        QTest::newRow("redone in part, Shift+R") << "<^uuR"
+                                                 << "<" << 0;
+        QTest::newRow("nothing to redo") << "<r"
+                                         << "<" << 1;
+        QTest::newRow("a new move forgets the undone") << "<^uvr"
+                                                       << "<v" << 1;
+        QTest::newRow("a hint taken back") << "hu"
+                                           << "" << 0;
+        QTest::newRow("a hint redone") << "hur"
+                                       << "h" << 0;
+        QTest::newRow("a move that beeps is none") << "<vvvvu"
+                                                   << "<" << 3;
+    }
+    void undoAndRedoReplayThePlayersMoves()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, same);
+        QFETCH(int, beeps);
+        PlayFromHome();
+        WalkBlank(QStringLiteral("ULUL"));
+        PressKeys(same);
+        const std::vector<int> expected = BoardNow();
+        CtrlKey('r');
+        PlayFromHome();
+        WalkBlank(QStringLiteral("ULUL"));
+        const int before = tk::BeepCount();
+        ModalAnswer anyDialog(CloseAny());
+        PressKeys(keys);
+        QVERIFY(BoardNow() == expected);
+        QCOMPARE(tk::BeepCount() - before, beeps);
+        QVERIFY(!anyDialog.Ran());
+        QString why;
+        QVERIFY2(TilesMatchBoard(false, &why), qPrintable(why));
+    }
+
+    void undoAndRedoAreRealSlides_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("undo") << int(Qt::Key_U);
+        QTest::newRow("redo") << int(Qt::Key_R);
+    }
+    void undoAndRedoAreRealSlides()
+    {
+        QFETCH(int, key);
+        PlayFromHome();
+        WalkBlank(QStringLiteral("UL"));
+        PressKeys(key == Qt::Key_U ? QStringLiteral("<") : QStringLiteral("<u"));
+        const QPoint blank = BlankCell();
+        WhenBusy watch([] { return BoardGuard.Current() == TActivity::PlayerSlide; }, [] {});
+        Press(Qt::Key(key));
+        QVERIFY(watch.Ran());
+        QCOMPARE((BlankCell() - blank).manhattanLength(), 1);
+    }
+
+    void undoDuringASlideTakesThatSlideBack()
+    {
+        PlayFromHome();
+        WalkBlank(QStringLiteral("UL"));
+        const std::vector<int> before = BoardNow();
+        const int beeps = tk::BeepCount();
+        WhenBusy during([] { return BoardGuard.Current() == TActivity::PlayerSlide; }, [] { Press(Qt::Key_U); });
+        ClickTile(3, 4);
+        QVERIFY(during.Ran());
+        QVERIFY(BoardNow() == before);
+        QCOMPARE(tk::BeepCount(), beeps);
+    }
+
+    void aHeldUndoKeyTakesBackOneMoveEachRepeat()
+    {
+        PlayFromHome();
+        WalkBlank(QStringLiteral("UL"));
+        const std::vector<int> before = BoardNow();
+        PressKeys(QStringLiteral("v<v"));
+        const int beeps = tk::BeepCount();
+        // The repeats that come during the first undo's slide wait their turn.
+        WhenBusy during([] { return BoardGuard.Current() == TActivity::PlayerSlide; },
+                        [] {
+                            for (int i = 0; i < 2; ++i) Repeat(Qt::Key_U);
+                        });
+        Repeat(Qt::Key_U);
+        QVERIFY(during.Ran());
+        QVERIFY(BoardNow() == before);
+        QCOMPARE(tk::BeepCount(), beeps);
+        Repeat(Qt::Key_U);
+        QCOMPARE(tk::BeepCount(), beeps + 1);
+        QVERIFY(BoardNow() == before);
+    }
+
+    void anUndoThatMakesThePictureWholeCompletes()
+    {
+        PlayFromHome();
+        PressKeys(QStringLiteral(">"));
+        QVERIFY(!BoardSolved());
+        ModalAnswer close(PressConfirm(QStringLiteral("close")));
+        Press(Qt::Key_U);
+        QVERIFY(close.Ran());
+        QVERIFY(BoardSolved());
+        QCOMPARE(TilePicture(4, 4), PieceOfTile(16));
+        // A completion begins a new history: the move before it is not undone.
+        const int beeps = tk::BeepCount();
+        Press(Qt::Key_U);
+        QCOMPARE(tk::BeepCount(), beeps + 1);
+        QVERIFY(BoardSolved());
+    }
+
+    void eachNewBoardBeginsANewHistory_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("a start") << "start";
+        QTest::newRow("a restart, Ctrl+R") << "restart";
+        QTest::newRow("a completion") << "completion";
+        QTest::newRow("another tile size") << "tile size";
+        QTest::newRow("another picture") << "picture";
+    }
+    void eachNewBoardBeginsANewHistory()
+    {
+        QFETCH(QString, what);
+        PlayFromHome();
+        WalkBlank(QStringLiteral("UL"));
+        // Two moves: one to undo, one undone to redo.
+        PressKeys(QStringLiteral("v<u"));
+        QCOMPARE(int(BoardGuard.History().ToUndo()), 1);
+        QCOMPARE(int(BoardGuard.History().ToRedo()), 1);
+        if (what == QLatin1String("start")) {
+            CtrlKey('s');
+        } else if (what == QLatin1String("restart")) {
+            CtrlKey('r');
+            EmptyCorner();
+        } else if (what == QLatin1String("completion")) {
+            ModalAnswer close(PressConfirm(QStringLiteral("close")));
+            PressKeys(QStringLiteral("^<^"));  // the way back, the walk's included
+            QVERIFY(close.Ran());
+        } else if (what == QLatin1String("tile size")) {
+            CtrlKey('d');
+            Form1->Edit1->SetText(QStringLiteral("40"));
+            Form1->Button1Click();
+            QCOMPARE(int(TileSize), 40);
+            EmptyCorner();
+        } else {
+            const QString file = WriteBitmap(QDir::temp().filePath(QStringLiteral("jogak-undo.bmp")), 160, 160);
+            ModalAnswer choose(ChooseFile(file));
+            CtrlKey('c');
+            QVERIFY(choose.Ran());
+            PlayFromHome();
+        }
+        QCOMPARE(int(BoardGuard.History().ToUndo()), 0);
+        QCOMPARE(int(BoardGuard.History().ToRedo()), 0);
+        const std::vector<int> before = BoardNow();
+        const int beeps = tk::BeepCount();
+        ModalAnswer anyDialog(CloseAny());
+        PressKeys(QStringLiteral("ur"));
+        QCOMPARE(tk::BeepCount(), beeps + 2);
+        QVERIFY(BoardNow() == before);
+        QVERIFY(!anyDialog.Ran());
+    }
+
+    // The hint and undo agree: an undone hint shortens the way back again, and the next hint
+    // starts a shortest way from the board as it stands.
+    void theHintAfterAnUndoIsShortestFromThere_data()
+    {
+        QTest::addColumn<QString>("walk");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<int>("left");  // the moves of a shortest way home after the keys
+        QTest::newRow("a hint undone") << "ULUL"
+                                       << "hu" << 4;
+        QTest::newRow("two hints, one undone") << "ULUL"
+                                               << "hhu" << 3;
+        QTest::newRow("a hint undone and redone") << "ULUL"
+                                                  << "hur" << 3;
+        QTest::newRow("a move away undone") << "LLLUUURRR"
+                                            << "^hu" << 10;
+        QTest::newRow("a move away, a hint, both undone") << "ULUL"
+                                                          << "vhuu" << 4;
+    }
+    void theHintAfterAnUndoIsShortestFromThere()
+    {
+        QFETCH(QString, walk);
+        QFETCH(QString, keys);
+        QFETCH(int, left);
+        PlayFromHome();
+        WalkBlank(walk);
+        PressKeys(keys);
+        QCOMPARE(int(WayBack().size()), left);
+        const int beeps = tk::BeepCount();
+        ModalAnswer close(PressConfirm(QStringLiteral("close")));
+        int presses = 0;
+        while (!close.Ran() && presses <= walk.size() + keys.size()) {
+            Press(Qt::Key_H);
+            ++presses;
+        }
+        QVERIFY(close.Ran());
+        QCOMPARE(presses, left);
+        QCOMPARE(tk::BeepCount(), beeps);
     }
 };
 

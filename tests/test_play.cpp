@@ -115,7 +115,7 @@ private slots:
         const QRect tilePlace = tile->geometry(), neighbourPlace = neighbour->geometry();
         const QImage mine = Copy(tile->Picture().Bitmap()), theirs = Copy(neighbour->Picture().Bitmap());
         MoveCounter counter;
-        SlideTile(std::uint8_t(row), std::uint8_t(column), std::uint8_t(direction), 0);
+        SlideTile(std::uint8_t(row), std::uint8_t(column), std::uint8_t(direction));
         QCOMPARE(tile->geometry(), tilePlace);
         QCOMPARE(neighbour->geometry(), neighbourPlace);
         QCOMPARE(tile->Picture().Bitmap(), theirs);
@@ -125,7 +125,7 @@ private slots:
         QVERIFY(BoardSolved());  // the slide leaves Board to its caller
         // Sliding back restores both pictures.
         const int back = direction > 2 ? direction - 2 : direction + 2;
-        SlideTile(std::uint8_t(nrow), std::uint8_t(ncolumn), std::uint8_t(back), 0);
+        SlideTile(std::uint8_t(nrow), std::uint8_t(ncolumn), std::uint8_t(back));
         QCOMPARE(TilePicture(row, column), mine);
         QCOMPARE(TilePicture(nrow, ncolumn), theirs);
     }
@@ -136,7 +136,7 @@ private slots:
         const QImage spare = Copy(SpareImage->Picture().Bitmap());
         for (int code : {0, 5}) {
             MoveCounter counter;
-            SlideTile(2, 2, std::uint8_t(code), 0);
+            SlideTile(2, 2, std::uint8_t(code));
             QCOMPARE(counter.moves, 0);
         }
         QCOMPARE(SpareImage->Picture().Bitmap(), spare);
@@ -146,7 +146,7 @@ private slots:
     void theBlanksEmptyPictureTravels()
     {
         EmptyCorner();
-        SlideTile(4, 3, board::DirRight, 0);
+        SlideTile(4, 3, board::DirRight);
         QVERIFY(TilePicture(4, 3).isNull());
         QCOMPARE(TilePicture(4, 4), PieceOfTile(15));
     }
@@ -158,7 +158,7 @@ private slots:
         Form1->Button1Click();
         QCOMPARE(int(TileSize), 20);
         MoveCounter counter;
-        SlideTile(10, 9, board::DirRight, 0);
+        SlideTile(10, 9, board::DirRight);
         QCOMPARE(counter.moves, SlideMoves(20));
     }
 
@@ -366,8 +366,9 @@ private slots:
         QCOMPARE(answer.Title(), QStringLiteral("Confirm"));
         QCOMPARE(answer.Text(),
                  QStringLiteral("축하합니다.\n다 푸셨군요.\n계속하시겠습니까..??\nNo를 선택하시면 종료합니다"));
-        QCOMPARE(CompletionMessage.count(QLatin1Char('\r')), 3);
-        QVERIFY(!CompletionMessage.contains(QLatin1Char('\n')));
+        const QString message = QString::fromUtf8(texts::CompletionMessage);
+        QCOMPARE(message.count(QLatin1Char('\r')), 3);
+        QVERIFY(!message.contains(QLatin1Char('\n')));
         QCOMPARE(buttons, QStringList({QStringLiteral("&Yes"), QStringLiteral("&No")}));
         QVERIFY(yesIsDefault);
         QVERIFY(hasIcon);

@@ -214,7 +214,9 @@ private slots:
             QVERIFY(ok.Ran());
         } else if (dialog == QLatin1String("question")) {
             ModalAnswer no(PressConfirm(QStringLiteral("no")));
-            QCOMPARE(tk::ConfirmYesNo(QStringLiteral("Again?")), tk::mrNo);
+            QCOMPARE(tk::ConfirmYesNo({QStringLiteral("Confirm"), QStringLiteral("Again?"), QStringLiteral("&Yes"),
+                                       QStringLiteral("&No")}),
+                     tk::mrNo);
             QVERIFY(no.Ran());
         } else {
             ModalAnswer cancel(ChooseFile(QString()));

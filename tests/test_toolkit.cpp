@@ -513,7 +513,7 @@ private slots:
         const SeenDialog seen = WhileOpen(
             [&] {
                 if (question)
-                    ConfirmYesNo(message);
+                    ConfirmYesNo({QStringLiteral("Confirm"), message, QStringLiteral("&Yes"), QStringLiteral("&No")});
                 else
                     ShowFailure(message);
             },
@@ -548,7 +548,8 @@ private slots:
                 if (dialog == QLatin1String("report")) {
                     ShowFailure(QStringLiteral("Stream read error"));
                 } else if (dialog == QLatin1String("question")) {
-                    result = ConfirmYesNo(QStringLiteral("Again?"));
+                    result = ConfirmYesNo({QStringLiteral("Confirm"), QStringLiteral("Again?"), QStringLiteral("&Yes"),
+                                           QStringLiteral("&No")});
                 } else {
                     TOpenDialog open;
                     open.Filter = QStringLiteral("Bitmaps|*.bmp");

@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include "jogak_version.h"
+#include "main/texts.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -38,21 +39,7 @@ std::string PictureArgument(int argc, const char* const* argv)
     return {};
 }
 
-std::string HelpText()
-{
-    return "Usage: jogak [--help | --version | PICTURE.bmp]\n"
-           "A sliding-tile picture puzzle: slide the tiles back until the picture is whole.\n"
-           "\n"
-           "  PICTURE.bmp  play with this bitmap, opened as if chosen with Ctrl+C;\n"
-           "               a bitmap dropped on the window is opened the same way\n"
-           "  -h, --help   show this help and exit\n"
-           "  --version    show the version and exit\n"
-           "\n"
-           "Qt's own options, such as -platform NAME, work as well.\n"
-           "In the game, the arrow keys slide the tile beyond the blank into it, and H\n"
-           "slides one tile along a shortest way home.\n"
-           "The menu, its keys and the pictures the game reads are in jogak(6).\n";
-}
+std::string HelpText() { return texts::Usage; }
 
 std::string VersionText() { return "jogak " JOGAK_VERSION "\n"; }
 

@@ -1,5 +1,7 @@
 #include "app/no_display.h"
 
+#include "main/texts.h"
+
 #include <QByteArray>
 #include <QRegularExpression>
 #include <QString>
@@ -50,15 +52,12 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 
 std::string NoDisplayMessage(const std::string& plugin, const char* display, const char* waylandDisplay)
 {
-    const std::string start = "jogak: cannot show the game: ";
-    if (plugin == "xcb")
-        return start +
-               (display ? "cannot open the X display " + std::string(display) : "no X display (DISPLAY is not set)");
+    const std::string start = texts::NoDisplay;
+    if (plugin == "xcb") return start + (display ? texts::CannotOpenX + std::string(display) : texts::NoX);
     if (plugin.rfind("wayland", 0) == 0)
-        return start + (waylandDisplay ? "cannot open the Wayland display " + std::string(waylandDisplay)
-                                       : "cannot open a Wayland display (WAYLAND_DISPLAY is not set)");
-    if (plugin.empty()) return start + "no windowing platform could be started";
-    return start + "the windowing platform \"" + plugin + "\" cannot be started";
+        return start + (waylandDisplay ? texts::CannotOpenWayland + std::string(waylandDisplay) : texts::NoWayland);
+    if (plugin.empty()) return start + texts::NoPlatform;
+    return start + texts::PlatformFailed + plugin + texts::PlatformFailedEnd;
 }
 
 void WatchPlatformStart()

@@ -2,6 +2,7 @@
 
 #include "board/board.h"
 #include "main/form1.h"
+#include "main/texts.h"
 #include "main/tiles.h"
 #include "toolkit/accessibility.h"
 
@@ -9,14 +10,7 @@
 
 namespace {
 
-const char* const kBlankName = "빈칸";
-const char* const kPieceName = "조각 %1";
-const char* const kBoardName = "게임판";
-const char* const kSourcePictureName = "원본이미지";
-const char* const kSizePanelName = "분할";
-const char* const kButton1Description = "조각의 크기를 정합니다.";
-
-QString Text(const char* text) { return QString::fromUtf8(text); }
+using texts::Text;
 
 QAccessibleInterface* DescribeTile(const QString&, QObject* object)
 {
@@ -35,19 +29,19 @@ void DescribeToAssistiveTechnology(TForm1& form)
         // Installed after the toolkit's, and so asked before it.
         QAccessible::installFactory(DescribeTile);
     }
-    form.Panel1->setAccessibleName(Text(kBoardName));
-    form.Image1->setAccessibleName(Text(kSourcePictureName));
-    form.Panel2->setAccessibleName(Text(kSizePanelName));
+    form.Panel1->setAccessibleName(Text(texts::BoardName));
+    form.Image1->setAccessibleName(Text(texts::SourcePictureName));
+    form.Panel2->setAccessibleName(Text(texts::SizePanelName));
     // The edit box is the answer to the question its two labels ask.
     form.Edit1->setAccessibleName((form.Label1->Caption() + form.Label2->Caption()).simplified());
-    form.Button1->setAccessibleDescription(Text(kButton1Description));
+    form.Button1->setAccessibleDescription(Text(texts::Button1Description));
 }
 
 void NameTile(TMyImg* tile)
 {
     if (!tile || !board::Within(tile->Row, tile->Col, RowCount, ColCount)) return;
-    tile->setAccessibleName(tile->Picture().Empty() ? Text(kBlankName)
-                                                    : Text(kPieceName).arg(Board[tile->Row][tile->Col]));
+    tile->setAccessibleName(tile->Picture().Empty() ? Text(texts::BlankName)
+                                                    : texts::PieceName(Board[tile->Row][tile->Col]));
 }
 
 void NameMovedTiles(int row, int column, int direction)

@@ -1,10 +1,8 @@
 #include "main/desktop.h"
 
 #include "main/form1.h"
+#include "toolkit/application.h"
 #include "toolkit/file_drop.h"
-
-#include <QEvent>
-#include <QTimer>
 
 namespace {
 
@@ -16,46 +14,7 @@ void Open(const QString& fileName)
 
 // A window that is never painted, such as one that starts minimised, still opens the file
 // this long after start-up.
-constexpr int kLatestOpenMs = 1000;
-
-// Waits for the window's first paint; the file is opened on the pass after it, once that
-// frame is on the screen.
-class TOpenAfterFirstPaint : public QObject {
-public:
-    TOpenAfterFirstPaint(QWidget& window, const QString& fileName)
-        : QObject(&window), window_(window), fileName_(fileName)
-    {
-        window.installEventFilter(this);
-        QTimer::singleShot(kLatestOpenMs, this, [this] { OpenSoon(); });
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) OpenSoon();
-        return false;
-    }
-
-private:
-    void OpenSoon()
-    {
-        if (opening_) return;
-        opening_ = true;
-        window_.removeEventFilter(this);
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                const QString fileName = fileName_;
-                deleteLater();
-                Open(fileName);
-            },
-            Qt::QueuedConnection);
-    }
-
-    QWidget& window_;
-    QString fileName_;
-    bool opening_ = false;
-};
+constexpr std::chrono::milliseconds kLatestOpen{1000};
 
 }  // namespace
 
@@ -63,5 +22,5 @@ void AcceptPictureDrops(TForm1& form) { tk::AcceptFileDrops(form, Open); }
 
 void OpenPictureOnceShown(const QString& fileName)
 {
-    if (Form1) new TOpenAfterFirstPaint(*Form1, fileName);
+    if (Form1) tk::AfterFirstFrame(*Form1, Form1, kLatestOpen, [fileName] { Open(fileName); });
 }

@@ -3,12 +3,15 @@
 
 #include "board/board.h"
 #include "main/accessible.h"
+#include "main/board_guard.h"
 #include "main/desktop.h"
 #include "main/form1_layout.h"
 #include "main/hint.h"
 #include "main/play.h"
+#include "main/texts.h"
 #include "main/tiles.h"
 #include "pictures/picture_reader.h"
+#include "toolkit/application.h"
 #include "toolkit/sysutils.h"
 #include "window_fit.h"
 
@@ -36,10 +39,24 @@ std::uint8_t ArrowDirection(int key, Qt::KeyboardModifiers shift)
     }
 }
 
-// H, in either case, asks for a hint; Shift is the only modifier it takes.
-bool IsHintKey(int key, Qt::KeyboardModifiers shift)
+// The letter keys of the board, in either case: Shift is the only modifier they take, so
+// that Ctrl+R stays the restart. H asks for a hint, U undoes the last move, R redoes it.
+bool LetterInput(int key, Qt::KeyboardModifiers shift, TInputKind& kind)
 {
-    return key == Qt::Key_H && !(shift & ~Qt::KeyboardModifiers(Qt::ShiftModifier));
+    if (shift & ~Qt::KeyboardModifiers(Qt::ShiftModifier)) return false;
+    switch (key) {
+    case Qt::Key_H:
+        kind = TInputKind::Hint;
+        return true;
+    case Qt::Key_U:
+        kind = TInputKind::Undo;
+        return true;
+    case Qt::Key_R:
+        kind = TInputKind::Redo;
+        return true;
+    default:
+        return false;
+    }
 }
 
 }  // namespace
@@ -69,6 +86,8 @@ void TForm1::Construct()
     CreateComponents();
     CreateMenu();
     AcceptPictureDrops(*this);
+    BoardGuard.SetPlayer(PlayInput);
+    tk::SetInputRefusal(TBoardGuard::DialogOpen);
     DescribeToAssistiveTechnology(*this);
     OnClick = [this] { FormClick(); };
     OnDestroy = [this] { FormDestroy(); };
@@ -115,7 +134,7 @@ void TForm1::CreateComponents()
     Button1->OnClick = [this] { Button1Click(); };
     // Tab order inside the size panel: the edit box, then the button.
     setTabOrder(Edit1, Button1);
-    OpenDlg.Filter = QString::fromUtf8(layout::kOpenDlgFilter);
+    OpenDlg.Filter = texts::Text(texts::OpenDlgFilter);
 }
 
 void TForm1::CreateMenu()
@@ -162,13 +181,14 @@ void TForm1::FormKeyDown(int& key, Qt::KeyboardModifiers shift)
 {
     // While the tile size panel is open its edit box has the keys, the arrows for its caret.
     if (Panel2->Visible()) return;
-    if (IsHintKey(key, shift)) {
+    TInputKind kind;
+    if (LetterInput(key, shift, kind)) {
         key = 0;
-        HintKeyClick();
+        BoardGuard.TakeInput({kind});
         return;
     }
     const std::uint8_t direction = ArrowDirection(key, shift);
     if (direction == board::DirNone) return;
     key = 0;
-    ArrowKeyClick(direction);
+    BoardGuard.TakeInput({TInputKind::Arrow, nullptr, direction});
 }

@@ -42,7 +42,8 @@ public:
     void Panel1Click();
     void FormClick();
     void FormDestroy();
-    // The arrow keys play the board, unless the tile size panel has them.
+    // The arrow keys and the letters H, U and R play the board, unless the tile size panel
+    // has them.
     void FormKeyDown(int& key, Qt::KeyboardModifiers shift);
     void StartClick();       // play.cpp
     void BuildBoard();       // tiles.cpp

@@ -53,7 +53,6 @@ struct TMenuDesign {
 extern const TFormDesign kForm1;
 extern const std::vector<TMenuDesign> kForm1Menu;
 extern const std::vector<TControlDesign> kForm1Controls;
-extern const char* const kOpenDlgFilter;
 QFont DesignFont(TFontKind kind);
 
 }  // namespace layout

@@ -3,9 +3,6 @@
 
 #include <cstdint>
 
-// The H key: one more of the player's inputs, through the same line as clicks and arrows.
-void HintKeyClick();
-
 // The way the next hint slides a tile, from the board as it stands now; DirNone on a board
 // in home order. Decided within the hint's time budget, whatever the board.
 std::uint8_t HintDirection();

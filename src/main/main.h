@@ -10,4 +10,5 @@
 #include "main/hint.h"
 #include "main/play.h"
 #include "main/slide.h"
+#include "main/texts.h"
 #include "main/tiles.h"

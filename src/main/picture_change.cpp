@@ -1,6 +1,7 @@
 // Another picture for the puzzle, and the whole picture shown beside the board.
 #include "main/board_guard.h"
 #include "main/form1.h"
+#include "main/texts.h"
 #include "main/tiles.h"
 #include "pictures/picture_reader.h"
 #include "toolkit/exceptions.h"
@@ -10,20 +11,17 @@
 
 namespace {
 
-const char* const kTooManyPieces = "조각의 수가 너무 많습니다.";
-
 // The new picture, read completely and checked before anything of the board changes.
 QImage ReadNewPicture(const QString& fileName)
 {
     // A picture with too many pieces is refused as soon as its size is known, before its
     // pixels take any memory.
     pictures::LoadedPicture picture = pictures::LoadPictureFile(fileName, [](int width, int height) {
-        if (!CountsFor(width, height, TileSize).Fit()) throw tk::Exception(QString::fromUtf8(kTooManyPieces));
+        if (!CountsFor(width, height, TileSize).Fit()) throw tk::Exception(texts::Text(texts::TooManyPieces));
     });
     // Only a bitmap can be cut into tiles; an icon or a metafile is refused before it
     // replaces the picture.
-    if (picture.kind != pictures::PictureKind::Bitmap)
-        throw tk::Exception(QStringLiteral("Can only modify an image if it contains a bitmap"));
+    if (picture.kind != pictures::PictureKind::Bitmap) throw tk::Exception(texts::Text(texts::NotABitmap));
     return picture.image;
 }
 

@@ -7,20 +7,13 @@
 #include "main/form1.h"
 #include "main/hint.h"
 #include "main/slide.h"
+#include "main/texts.h"
 #include "main/tiles.h"
 #include "toolkit/application.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/sysutils.h"
 
 #include <chrono>
-
-std::int32_t ShuffleMoves = 0;
-
-const QString CompletionMessage = QStringLiteral(
-    "축하합니다.\r"
-    "다 푸셨군요.\r"
-    "계속하시겠습니까..??\r"
-    "No를 선택하시면 종료합니다");
 
 // ---------------------------------------------------------------- randomness
 
@@ -73,7 +66,7 @@ void Shuffle()
         if (m == board::DirNone) continue;
         blankRow = candidateRow;
         blankColumn = candidateColumn;
-        SlideTile(std::uint8_t(candidateRow), std::uint8_t(candidateColumn), m, 0);
+        SlideTile(std::uint8_t(candidateRow), std::uint8_t(candidateColumn), m);
         tk::Application->ProcessMessages();
         SwapBoardCells(std::uint8_t(candidateRow), std::uint8_t(candidateColumn), m);
         NameMovedTiles(candidateRow, candidateColumn, m);
@@ -121,7 +114,7 @@ void TForm1::StartClick()
     EnableTiles();
 }
 
-// ---------------------------------------------------------------- the player's click
+// ---------------------------------------------------------------- the player's inputs
 
 namespace {
 
@@ -129,24 +122,32 @@ tk::TModalResult CheckSolved()
 {
     // Once the window is closing there is nobody left to ask.
     if (tk::Application->Terminated() || !BoardSolved()) return tk::mrNone;
-    BoardGuard.DropQueuedInput();
+    // A completion ends the game's history: nothing after it undoes a move before it.
+    BoardGuard.BeginAnew();
     if (TMyImg* corner = CornerTile()) {
         corner->SetPicture(Form1->save_Img->Picture());
         NameTile(corner);
     }
-    return tk::ConfirmYesNo(CompletionMessage);
+    using texts::Text;
+    return tk::ConfirmYesNo({Text(texts::CompletionCaption), Text(texts::CompletionMessage), Text(texts::CompletionYes),
+                             Text(texts::CompletionNo)});
 }
+
+// How a move of the player's enters the history: as a move of its own, or as one taken
+// back or played again, which the history has counted already.
+enum class TMoveKind { New, Replay };
 
 // The player's move on one tile: slide into the blank when it is next to it, otherwise beep;
 // then the completion check.
-void PlayClick(TMyImg* tile)
+void PlayClick(TMyImg* tile, TMoveKind kind = TMoveKind::New)
 {
     const std::uint8_t d = MoveDirection(tile->Row, tile->Col);
     if (board::IsDirection(d)) {
         TBoardGuard::Scope sliding(TActivity::PlayerSlide);
-        SlideTile(tile->Row, tile->Col, d, 0);
+        SlideTile(tile->Row, tile->Col, d);
         SwapBoardCells(tile->Row, tile->Col, d);
         NameMovedTiles(tile->Row, tile->Col, d);
+        if (kind == TMoveKind::New) BoardGuard.History().Record(d);
     } else {
         MessageBeep(0);
     }
@@ -194,67 +195,82 @@ TMyImg* ArrowTile(std::uint8_t direction)
     return TileGrid[row][column];
 }
 
+// The tile that slides `direction` into the blank, as an arrow key slides it.
+void PlayArrow(std::uint8_t direction, TMoveKind kind = TMoveKind::New)
+{
+    TMyImg* tile = ArrowTile(direction);
+    // With no blank on the board, the key is a click on the board panel, which refuses it.
+    if (!tile)
+        Form1->Panel1Click();
+    else
+        PlayClick(tile, kind);
+}
+
 // The hint key: the move a shortest way home begins with, as the arrow key that makes it.
 void PlayHint()
 {
-    // Before a game the tiles are disabled, and the board panel refuses the key as it
-    // refuses a click.
-    TMyImg* corner = CornerTile();
-    if (!corner || !corner->isEnabled()) {
-        Form1->Panel1Click();
-        return;
-    }
     const std::uint8_t d = HintDirection();
     if (d == board::DirNone) {
         MessageBeep(0);  // the picture is whole already
         return;
     }
-    PlayClick(ArrowTile(d));
+    PlayArrow(d);
 }
 
-void PlayInput(const TPlayerInput& input)
+// Undo slides the tile of the last move back the way it came; redo slides it again.
+void PlayUndo()
 {
-    if (input.tile) {
-        PlayClick(input.tile);
+    std::uint8_t d;
+    if (!BoardGuard.History().Undo(d)) {
+        MessageBeep(0);  // nothing to take back
         return;
     }
-    if (input.hint) {
-        PlayHint();
-        return;
-    }
-    TMyImg* tile = ArrowTile(input.arrow);
-    // A disabled tile, before a game, passes its click on to the board panel, which refuses it.
-    if (!tile || !tile->isEnabled())
-        Form1->Panel1Click();
-    else
-        PlayClick(tile);
+    PlayArrow(board::Opposite(d), TMoveKind::Replay);
 }
 
-// Every click on a tile, every arrow key and the hint key come here. During the player's own slide
-// each waits its turn; while a game starts, the board shuffles or it is built, it is refused.
-void TakeInput(const TPlayerInput& input)
+void PlayRedo()
 {
-    switch (BoardGuard.Current()) {
-    case TActivity::PlayerSlide:
-        BoardGuard.Queue(input);
+    std::uint8_t d;
+    if (!BoardGuard.History().Redo(d)) {
+        MessageBeep(0);  // nothing undone
         return;
-    case TActivity::Starting:
-    case TActivity::Shuffling:
-    case TActivity::Building:
-        MessageBeep(0);
-        return;
-    case TActivity::Idle:
-        break;
     }
-    BoardGuard.Queue(input);
-    TPlayerInput next;
-    while (BoardGuard.NextInput(next)) PlayInput(next);
+    PlayArrow(d, TMoveKind::Replay);
+}
+
+// Whether a game is running: before the first start, and after every build, the tiles are
+// disabled, and a click on one goes to the board panel, which refuses it.
+bool GameRunning()
+{
+    TMyImg* corner = CornerTile();
+    return corner && corner->isEnabled();
 }
 
 }  // namespace
 
-void TMyImg::TileClick() { TakeInput({this, board::DirNone}); }
-
-void ArrowKeyClick(std::uint8_t direction) { TakeInput({nullptr, direction}); }
-
-void HintKeyClick() { TakeInput({nullptr, board::DirNone, true}); }
+void PlayInput(const TPlayerInput& input)
+{
+    // A key before a game is a click on a disabled tile; a tile's own click comes only from
+    // an enabled tile.
+    if (input.kind != TInputKind::Tile && !GameRunning()) {
+        Form1->Panel1Click();
+        return;
+    }
+    switch (input.kind) {
+    case TInputKind::Tile:
+        PlayClick(input.tile);
+        break;
+    case TInputKind::Arrow:
+        PlayArrow(input.arrow);
+        break;
+    case TInputKind::Hint:
+        PlayHint();
+        break;
+    case TInputKind::Undo:
+        PlayUndo();
+        break;
+    case TInputKind::Redo:
+        PlayRedo();
+        break;
+    }
+}

@@ -1,21 +1,17 @@
-// Playing: the shuffle, the corner tile's vanishing, the start, the player's clicks and
-// arrow keys through one input queue, and the completion question.
+// Playing: the shuffle, the corner tile's vanishing, the start, the player's inputs (clicks,
+// arrow keys, the hint, undo and redo) and the completion question.
 #pragma once
 
-#include <QString>
 #include <cstdint>
 #include <random>
-
-// The number of moves the next shuffle makes; every completed game adds to it.
-extern std::int32_t ShuffleMoves;
 
 void Shuffle();
 void EnableTiles();
 void VanishCornerTile();
-// An arrow key: a click on the tile that slides into the blank in that direction, the one
-// beyond the blank on the other side. At an edge of the board there is none, and the key
-// is a click on a tile that cannot move.
-void ArrowKeyClick(std::uint8_t direction);
+// Plays one of the player's inputs on an idle board; the board guard calls it when its
+// turn comes.
+struct TPlayerInput;
+void PlayInput(const TPlayerInput& input);
 
 // The shuffle's random source. The game seeds it from the clock at every shuffle;
 // tests install their own to fix the seed or script the draws.
@@ -30,6 +26,3 @@ protected:
     std::mt19937 engine_;
 };
 void SetShuffleRandom(TShuffleRandom* random);
-
-// The completion question, lines separated by carriage returns.
-extern const QString CompletionMessage;

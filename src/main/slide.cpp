@@ -4,7 +4,6 @@
 
 #include "main/tiles.h"
 #include "toolkit/application.h"
-#include "toolkit/sysutils.h"
 
 namespace {
 
@@ -20,7 +19,7 @@ void Step(TMyImg* tile, std::uint8_t direction, int pixels)
 
 }  // namespace
 
-void SlideTile(std::uint8_t row, std::uint8_t column, std::uint8_t direction, std::uint8_t delay)
+void SlideTile(std::uint8_t row, std::uint8_t column, std::uint8_t direction)
 {
     int nrow, ncolumn;
     if (!Neighbour(row, column, direction, nrow, ncolumn)) return;
@@ -37,7 +36,6 @@ void SlideTile(std::uint8_t row, std::uint8_t column, std::uint8_t direction, st
         }
         Step(tile, direction, 1);
         pacer.Step();
-        Sleep(delay);
     }
     TMyImg* tile = TileGrid[row][column];
     TMyImg* neighbour = TileGrid[nrow][ncolumn];

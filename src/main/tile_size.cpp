@@ -60,7 +60,7 @@ void TakeTileSize(TForm1& form, int v, const TBoardCounts& counts)
 // on the way, so the board appears all at once when the handler returns.
 void CutBoardAtNewSize()
 {
-    BoardGuard.DropQueuedInput();
+    BoardGuard.BeginAnew();
     ForEachTile([](TMyImg* tile, int r, int c) {
         tile->SetVisible(true);
         CutCell(r, c);

@@ -4,7 +4,6 @@
 #include "main/accessible.h"
 #include "main/board_guard.h"
 #include "main/form1.h"
-#include "main/play.h"
 #include "toolkit/accessibility.h"
 #include "toolkit/application.h"
 #include "window_fit.h"
@@ -12,6 +11,7 @@
 #include <algorithm>
 
 TTileGrid TileGrid;
+std::int32_t ShuffleMoves = 0;
 std::unique_ptr<TMyImg> SpareImage;
 
 int GridRows() { return std::min<int>(RowCount, kGridSide); }
@@ -38,6 +38,8 @@ void FitSourcePicture()
     Form1->Image1->SetWidth(ColCount * TileSize);
     Form1->Image1->SetHeight(RowCount * TileSize);
 }
+
+void TMyImg::TileClick() { BoardGuard.TakeInput({TInputKind::Tile, this}); }
 
 void TTileGrid::Make(int row, int column)
 {
@@ -136,7 +138,7 @@ void HideTilesOutsideBoard()
 void TForm1::BuildBoard()
 {
     TBoardGuard::Scope building(TActivity::Building);
-    BoardGuard.DropQueuedInput();
+    BoardGuard.BeginAnew();
     SpareImage = std::make_unique<TMyImg>();
     SpareImage->SetLeft(-100);
     SpareImage->SetTop(-100);
@@ -157,7 +159,7 @@ void TForm1::BuildBoard()
 
 void RestoreHomeOrder()
 {
-    BoardGuard.DropQueuedInput();
+    BoardGuard.BeginAnew();
     if (RowCount == 0) return;
     ForEachTile([](TMyImg*, int r, int c) { CutCell(r, c); });
     KeepCornerPiece();

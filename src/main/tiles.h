@@ -14,8 +14,7 @@ public:
     explicit TMyImg(QWidget* parent = nullptr) : tk::TImage(parent) {}
     std::uint8_t Col = 0;
     std::uint8_t Row = 0;
-    // The player's move: slide into the blank when it is next to it, otherwise beep;
-    // then the completion check. In play.cpp.
+    // The player's click, one of the player's inputs: the board guard decides what it does.
     void TileClick();
 };
 
@@ -61,6 +60,10 @@ private:
 };
 
 extern TTileGrid TileGrid;
+
+// The number of moves the next shuffle makes: a build of the board sets it to its first,
+// and every completed game adds to it.
+extern std::int32_t ShuffleMoves;
 extern std::unique_ptr<TMyImg> SpareImage;
 
 // The tiles of the first board's cells, the board that the source picture gives at the

@@ -196,6 +196,114 @@ void DecodeUncompressed(const Header& h, ByteSource& source, qint64 dataStart, q
     }
 }
 
+// The run-length stream, read through a window over the source that moves on as codes are
+// used, so that the stream is never held whole.
+class TRleStream {
+public:
+    TRleStream(ByteSource& source, qint64 start) : source_(source), windowStart_(start) { Load(); }
+    // Moves the window on, so that the longest code is at hand unless the stream ends first.
+    void Refill()
+    {
+        if (end_ - s_ >= kRleLongestCode || window_.toEnd) return;
+        windowStart_ += s_ - window_.data;
+        Load();
+    }
+    qint64 Left() const { return end_ - s_; }
+    const Byte* At() const { return s_; }
+    int Take() { return *s_++; }
+    void Skip(qint64 bytes) { s_ += std::min(bytes, Left()); }
+
+private:
+    void Load()
+    {
+        window_ = source_.Bytes(windowStart_, kRleLongestCode, source_.Size());
+        s_ = window_.data;
+        end_ = s_ + window_.size;
+    }
+
+    ByteSource& source_;
+    qint64 windowStart_;
+    Span window_;
+    const Byte* s_ = nullptr;
+    const Byte* end_ = nullptr;
+};
+
+// Where the stream's pixels land: a place in the picture, its rows counted from the bottom as
+// the stream goes. Every run is cut at the end of its row.
+class TRlePainter {
+public:
+    TRlePainter(const Header& h, const QRgb* palette, QImage& image)
+        : bits_(image.bits()),
+          bytesPerLine_(image.bytesPerLine()),
+          width_(h.width),
+          height_(h.height),
+          four_(h.compression == kRle4),
+          palette_(palette)
+    {
+    }
+    // Whether every row is done.
+    bool Done() const { return y_ >= height_ || (y_ == height_ - 1 && x_ == width_); }
+    // A run or an end of line after the last row makes the picture not valid.
+    void CheckRowLeft() const
+    {
+        if (y_ >= height_) Fail(kBitmapNotValid);
+    }
+    // `count` pixels of one palette entry, or in 4 bits of two that alternate.
+    void EncodedRun(int count, int value)
+    {
+        CheckRowLeft();
+        const int n = std::min(count, width_ - x_);
+        QRgb* d = Here();
+        if (four_) {
+            const QRgb colours[2] = {palette_[value >> 4], palette_[value & 15]};
+            for (int i = 0; i < n; ++i) d[i] = colours[i & 1];
+        } else {
+            std::fill(d, d + n, palette_[value]);
+        }
+        x_ += n;
+    }
+    // `count` pixels, each its own palette entry as `stored` holds them; the caller has
+    // checked that the row is not past the picture.
+    void AbsoluteRun(int count, const Byte* stored)
+    {
+        const int n = std::min(count, width_ - x_);
+        QRgb* d = Here();
+        if (four_) {
+            for (int i = 0; i < n; ++i) d[i] = palette_[(i & 1) ? (stored[i >> 1] & 15) : (stored[i >> 1] >> 4)];
+        } else {
+            for (int i = 0; i < n; ++i) d[i] = palette_[stored[i]];
+        }
+        x_ += n;
+    }
+    // The bytes an absolute run of `count` pixels takes in the stream, before its padding
+    // to a 16-bit boundary.
+    qint64 AbsoluteBytes(int count) const { return four_ ? (count + 1) / 2 : count; }
+    void EndOfLine()
+    {
+        CheckRowLeft();
+        x_ = 0;
+        ++y_;
+    }
+    // Moves right and up without setting pixels, never past the picture.
+    void Delta(int dx, int dy)
+    {
+        if (dx > width_ - x_ || dy >= height_ - y_) Fail(kBitmapNotValid);
+        x_ += dx;
+        y_ += dy;
+    }
+
+private:
+    QRgb* Here() const { return RowPointer(bits_, bytesPerLine_, height_ - 1 - y_) + x_; }
+
+    uchar* bits_;
+    qsizetype bytesPerLine_;
+    int width_, height_;
+    bool four_;
+    const QRgb* palette_;
+    int x_ = 0;
+    int y_ = 0;
+};
+
 // Run-length streams, 8 or 4 bits a pixel, always bottom-up. Pixels the stream never sets
 // (skipped by a delta, or left when the bitmap ends early) stay black, whatever palette
 // entry 0 is: a picture shows the same whichever palette order the writer chose.
@@ -206,81 +314,41 @@ void DecodeUncompressed(const Header& h, ByteSource& source, qint64 dataStart, q
 void DecodeRle(const Header& h, ByteSource& source, qint64 dataStart, const QRgb* palette, QImage& image)
 {
     image.fill(kBlack);
-    uchar* bits = image.bits();
-    const qsizetype bytesPerLine = image.bytesPerLine();
-    const bool four = h.compression == kRle4;
-    const int width = h.width;
-    const int height = h.height;
-    int x = 0;
-    int y = 0;  // counted from the bottom row, as the stream goes
-
-    qint64 windowStart = dataStart;
-    Span window = source.Bytes(windowStart, kRleLongestCode, source.Size());
-    const Byte* s = window.data;
-    const Byte* end = s + window.size;
+    TRleStream stream(source, dataStart);
+    TRlePainter picture(h, palette, image);
     for (;;) {
-        if (end - s < kRleLongestCode && !window.toEnd) {
-            windowStart += s - window.data;
-            window = source.Bytes(windowStart, kRleLongestCode, source.Size());
-            s = window.data;
-            end = s + window.size;
-        }
-        if (end - s < 2) {
+        stream.Refill();
+        if (stream.Left() < 2) {
             // A few writers leave out the final end of bitmap; that is harmless once every
             // row is done.
-            if (y >= height || (y == height - 1 && x == width)) return;
+            if (picture.Done()) return;
             Fail(kStreamReadError);
         }
-        const int count = s[0];
-        const int value = s[1];
-        s += 2;
-
+        const int count = stream.Take();
+        const int value = stream.Take();
         if (count != 0) {
-            if (y >= height) Fail(kBitmapNotValid);
-            const int n = std::min(count, width - x);
-            QRgb* d = RowPointer(bits, bytesPerLine, height - 1 - y) + x;
-            if (four) {
-                const QRgb colours[2] = {palette[value >> 4], palette[value & 15]};
-                for (int i = 0; i < n; ++i) d[i] = colours[i & 1];
-            } else {
-                std::fill(d, d + n, palette[value]);
-            }
-            x += n;
+            picture.EncodedRun(count, value);
             continue;
         }
-
         switch (value) {
-        case 0:  // end of line
-            if (y >= height) Fail(kBitmapNotValid);
-            x = 0;
-            ++y;
+        case 0:
+            picture.EndOfLine();
             break;
         case 1:  // end of bitmap
             return;
-        case 2: {  // delta: move right and up without setting pixels
-            if (end - s < 2) Fail(kStreamReadError);
-            const int dx = s[0];
-            const int dy = s[1];
-            s += 2;
-            if (dx > width - x || dy >= height - y) Fail(kBitmapNotValid);
-            x += dx;
-            y += dy;
+        case 2: {
+            if (stream.Left() < 2) Fail(kStreamReadError);
+            const int dx = stream.Take();
+            const int dy = stream.Take();
+            picture.Delta(dx, dy);
             break;
         }
-        default: {  // absolute run of `value` pixels, padded to a 16-bit boundary
-            if (y >= height) Fail(kBitmapNotValid);
-            const qint64 used = four ? (value + 1) / 2 : value;
-            const qint64 padded = (used + 1) & ~qint64(1);
-            if (end - s < used) Fail(kStreamReadError);
-            const int n = std::min(value, width - x);
-            QRgb* d = RowPointer(bits, bytesPerLine, height - 1 - y) + x;
-            if (four) {
-                for (int i = 0; i < n; ++i) d[i] = palette[(i & 1) ? (s[i >> 1] & 15) : (s[i >> 1] >> 4)];
-            } else {
-                for (int i = 0; i < n; ++i) d[i] = palette[s[i]];
-            }
-            s += std::min<qint64>(padded, end - s);
-            x += n;
+        default: {  // an absolute run of `value` pixels, padded to a 16-bit boundary
+            picture.CheckRowLeft();
+            const qint64 used = picture.AbsoluteBytes(value);
+            if (stream.Left() < used) Fail(kStreamReadError);
+            picture.AbsoluteRun(value, stream.At());
+            stream.Skip((used + 1) & ~qint64(1));
             break;
         }
         }

@@ -41,7 +41,7 @@ QString ExtensionOf(const QString& fileName)
 // terminal the program's own.
 void OpenPlainFile(QFile& file, const char* tooLargeMessage)
 {
-    const QString cannotOpen = QStringLiteral("Cannot open file ") + file.fileName();
+    const QString cannotOpen = QString::fromLatin1(kCannotOpenFile) + file.fileName();
 #ifdef Q_OS_UNIX
     const int fd = ::open(QFile::encodeName(file.fileName()).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) Fail(cannotOpen);
@@ -81,7 +81,7 @@ LoadedPicture LoadPictureFile(const QString& fileName, const SizeCheck& checkSiz
         reader = Reader::Emf;
         tooLarge = kMetafileNotValid;
     } else {
-        Fail(QStringLiteral("Unknown picture file extension (.%1)").arg(extension));
+        Fail(QString::fromLatin1(kUnknownExtension).arg(extension));
     }
 
     QFile file(fileName);

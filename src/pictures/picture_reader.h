@@ -42,6 +42,10 @@ inline constexpr char kIconNotValid[] = "Icon image is not valid";
 inline constexpr char kMetafileNotValid[] = "Metafile is not valid";
 inline constexpr char kStreamReadError[] = "Stream read error";
 inline constexpr char kOutOfMemory[] = "Out of memory";
+// With the full file name after it.
+inline constexpr char kCannotOpenFile[] = "Cannot open file ";
+// %1: the extension, in lower case and without its dot.
+inline constexpr char kUnknownExtension[] = "Unknown picture file extension (.%1)";
 
 // Called with a bitmap's size as soon as its header is read, before any pixel is
 // allocated; a caller that cannot use a picture of that size throws from it.

@@ -1,5 +1,6 @@
 #include "toolkit/accessibility.h"
 
+#include "toolkit/application.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
 
@@ -94,8 +95,9 @@ void TPressableAccessible::doAction(const QString& actionName)
     QMetaObject::invokeMethod(
         control,
         [control] {
-            // Only what the player could click: nothing past a modal dialog, nothing hidden.
-            if (!control || !control->isVisible() || QApplication::activeModalWidget()) return;
+            // Only what the player could click: nothing hidden, nothing the program refuses
+            // input to now.
+            if (!control || !control->isVisible() || InputRefused()) return;
             const QPointF middle(control->width() / 2, control->height() / 2);
             const QPointF global = control->mapToGlobal(middle);
             QMouseEvent press(QEvent::MouseButtonPress, middle, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);

@@ -1,11 +1,11 @@
 #include "toolkit/application.h"
 
-#include "toolkit/dialogs.h"
-#include "toolkit/exceptions.h"
-#include "toolkit/form.h"
-
 #include <QApplication>
+#include <QEvent>
 #include <QFileInfo>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
 #include <thread>
 
 namespace tk {
@@ -17,15 +17,23 @@ std::chrono::microseconds stepPeriod = kAnimationStepPeriod;
 
 TApplication* Application = &theApplication;
 
-void TApplication::Adopt(TForm* form)
+namespace {
+bool (*inputRefusal)() = nullptr;
+}  // namespace
+
+bool InputRefused() { return inputRefusal && inputRefusal(); }
+
+void SetInputRefusal(bool (*refused)()) { inputRefusal = refused; }
+
+void TApplication::Adopt(TAdopted form)
 {
     if (forms_.empty()) terminated_ = false;
-    forms_.push_back(form);
+    forms_.push_back(std::move(form));
 }
 
 int TApplication::Run()
 {
-    if (TForm* main = MainForm()) main->Show();
+    if (QWidget* main = MainWindow()) main->show();
     int result = 0;
     if (!terminated_) result = QApplication::exec();
     DestroyForms();
@@ -87,17 +95,60 @@ QString TApplication::Title() const
     return name;
 }
 
-void TApplication::ShowException(const std::exception& failure) { ShowErrorBox(Title(), ReportText(failure)); }
-
 void TApplication::DestroyForms()
 {
     // The main form goes last, as its destruction is what ends the program.
     while (!forms_.empty()) {
-        TForm* form = forms_.back();
+        const TAdopted form = std::move(forms_.back());
         forms_.pop_back();
-        form->Destroy();
-        delete form;
+        form.destroy();
     }
+}
+
+namespace {
+
+class TAfterFirstFrame : public QObject {
+public:
+    TAfterFirstFrame(QWidget& window, QObject* owner, std::chrono::milliseconds latest, std::function<void()> work)
+        : QObject(owner), window_(&window), work_(std::move(work))
+    {
+        window.installEventFilter(this);
+        QTimer::singleShot(latest, this, [this] { Run(); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == window_ && event->type() == QEvent::Paint) {
+            window_->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] { Run(); });
+        }
+        return false;
+    }
+
+private:
+    void Run()
+    {
+        if (done_) return;
+        done_ = true;
+        if (window_) window_->removeEventFilter(this);
+        // Deleted by the outer message loop only: the work may run a nested one (a dialog)
+        // and still has its own function to finish.
+        deleteLater();
+        work_();
+    }
+
+    // The work may outlive the window, when its owner is another.
+    QPointer<QWidget> window_;
+    std::function<void()> work_;
+    bool done_ = false;
+};
+
+}  // namespace
+
+void AfterFirstFrame(QWidget& window, QObject* owner, std::chrono::milliseconds latest, std::function<void()> work)
+{
+    new TAfterFirstFrame(window, owner, latest, std::move(work));
 }
 
 TAnimationPacer::TAnimationPacer() : due_(std::chrono::steady_clock::now()) {}

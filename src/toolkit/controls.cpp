@@ -1,7 +1,7 @@
 #include "toolkit/controls.h"
 
-#include "toolkit/application.h"
 #include "toolkit/classic_look.h"
+#include "toolkit/dialogs.h"
 #include "toolkit/menus.h"
 
 #include <QEvent>
@@ -18,7 +18,7 @@ void Dispatch(const TNotifyEvent& handler)
     try {
         handler();
     } catch (const std::exception& failure) {
-        Application->ShowException(failure);
+        ShowException(failure);
     }
 }
 

@@ -1,7 +1,7 @@
 #include "toolkit/dialogs.h"
 
 #include "toolkit/application.h"
-#include "toolkit/form.h"
+#include "toolkit/exceptions.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -23,9 +23,9 @@ namespace {
 
 class TConfirmDialog : public QDialog {
 public:
-    TConfirmDialog(const QString& message, QWidget* owner) : QDialog(owner)
+    TConfirmDialog(const TConfirmation& question, QWidget* owner) : QDialog(owner)
     {
-        setWindowTitle(QStringLiteral("Confirm"));
+        setWindowTitle(question.caption);
         setWindowModality(Qt::ApplicationModal);
         setObjectName(QStringLiteral("ConfirmDialog"));
         // Laid out as its buttons' texts are written, in every language.
@@ -43,7 +43,7 @@ public:
         text->setObjectName(QStringLiteral("message"));
         text->setTextFormat(Qt::PlainText);
         // One carriage return between lines is a line break of its own.
-        QString shown = message;
+        QString shown = question.message;
         shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
         text->setText(shown);
         row->addWidget(icon);
@@ -52,9 +52,9 @@ public:
         outer->addLayout(row);
         auto* buttons = new QHBoxLayout;
         buttons->addStretch(1);
-        auto* yes = new QPushButton(QStringLiteral("&Yes"), this);
+        auto* yes = new QPushButton(question.yes, this);
         yes->setObjectName(QStringLiteral("yes"));
-        auto* no = new QPushButton(QStringLiteral("&No"), this);
+        auto* no = new QPushButton(question.no, this);
         no->setObjectName(QStringLiteral("no"));
         for (QPushButton* button : {yes, no}) button->setMinimumWidth(80);
         yes->setDefault(true);
@@ -120,7 +120,7 @@ protected:
 
 QWidget* DialogOwner()
 {
-    if (TForm* main = Application->MainForm()) return main;
+    if (QWidget* main = Application->MainWindow()) return main;
     return QApplication::activeWindow();
 }
 
@@ -195,9 +195,9 @@ int ExecuteDialog(QDialog& dialog)
     return result;
 }
 
-TModalResult ConfirmYesNo(const QString& message)
+TModalResult ConfirmYesNo(const TConfirmation& question)
 {
-    const QPointer<TConfirmDialog> dialog = new TConfirmDialog(message, DialogOwner());
+    const QPointer<TConfirmDialog> dialog = new TConfirmDialog(question, DialogOwner());
     const int result = ExecuteDialog(*dialog);
     delete dialog;
     return TModalResult(result);
@@ -209,6 +209,8 @@ void ShowErrorBox(const QString& caption, const QString& text)
     ExecuteDialog(*box);
     delete box;
 }
+
+void ShowException(const std::exception& failure) { ShowErrorBox(Application->Title(), ReportText(failure)); }
 
 bool TOpenDialog::Execute()
 {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <exception>
 
 class QDialog;
 class QWidget;
@@ -21,14 +22,23 @@ int ExecuteDialog(QDialog& dialog);
 
 enum TModalResult { mrNone = 0, mrCancel = 2, mrYes = 6, mrNo = 7 };
 
-// The confirmation message box: caption "Confirm", the question icon, the message (lines
-// separated by carriage returns) and the buttons "&Yes" (default) and "&No" (cancel) in one
-// centred row, centred on the screen and modal. Closing it from its title bar gives mrCancel.
-TModalResult ConfirmYesNo(const QString& message);
+// What a confirmation message box says: its caption, the message (lines separated by
+// carriage returns) and the captions of its two buttons, an ampersand before an access letter.
+struct TConfirmation {
+    QString caption, message, yes, no;
+};
+
+// The confirmation message box: the caption, the question icon, the message and the buttons
+// Yes (default) and No (cancel) in one centred row, centred on the screen and modal. Closing
+// it from its title bar gives mrCancel.
+TModalResult ConfirmYesNo(const TConfirmation& question);
 
 // The error report: the caption, the error icon, the text shown as it is and the button "OK",
 // centred on the screen and modal.
 void ShowErrorBox(const QString& caption, const QString& text);
+// The default report of a failure that a handler let through: the error report, with the
+// application's title for its caption and the failure's report text.
+void ShowException(const std::exception& failure);
 
 // The file-open dialog. Filter is "Description|pattern"; the player may type any name.
 class TOpenDialog {

@@ -1,6 +1,7 @@
 #include "toolkit/file_drop.h"
 
-#include <QApplication>
+#include "toolkit/application.h"
+
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLineEdit>
@@ -62,10 +63,7 @@ protected:
     }
 
 private:
-    static bool Takes(const QMimeData* data)
-    {
-        return data && !QApplication::activeModalWidget() && !DroppedFile(*data).isEmpty();
-    }
+    static bool Takes(const QMimeData* data) { return data && !InputRefused() && !DroppedFile(*data).isEmpty(); }
 
     QWidget& window_;
     std::function<void(const QString&)> onDrop_;

@@ -15,7 +15,7 @@ namespace tk {
 QString DroppedFile(const QMimeData& data);
 
 // The window takes drops of local files; each drop calls `onDrop` with the file's name. A
-// drag that carries no local file, or comes while a modal dialog is open, is refused as it
+// drag that carries no local file, or comes while the program refuses input, is refused as it
 // enters, and the desktop shows it cannot be dropped. The window's own controls that would
 // take a drop of text for themselves (an edit box) leave it to the window.
 void AcceptFileDrops(QWidget& window, std::function<void(const QString&)> onDrop);

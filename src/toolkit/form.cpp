@@ -275,8 +275,7 @@ bool TForm::eventFilter(QObject* watched, QEvent* event)
     // passes here: only the first, to the control that has the focus, is the key pressed.
     // The menu bar has the focus while it is worked from the keyboard, and keeps its keys.
     QWidget* first = focusWidget() ? focusWidget() : this;
-    if (watched != first || first == bar_ || QApplication::activeModalWidget())
-        return QWidget::eventFilter(watched, event);
+    if (watched != first || first == bar_ || InputRefused()) return QWidget::eventFilter(watched, event);
     auto* press = static_cast<QKeyEvent*>(event);
     int key = press->key();
     Dispatch([&] { OnKeyDown(key, press->modifiers()); });

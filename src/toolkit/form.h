@@ -66,8 +66,8 @@ public:
     bool VerticalScrollBarShown() const;
     QScrollArea* ScrollArea() const { return scroll_; }
     // With key preview on, OnKeyDown sees every key pressed in the form before the focused
-    // control does, but none while a modal dialog is open or the menu bar is worked from
-    // the keyboard.
+    // control does, but none while the program refuses input (InputRefused) or the menu bar
+    // is worked from the keyboard.
     bool KeyPreview() const { return keyPreview_; }
     void SetKeyPreview(bool preview);
 

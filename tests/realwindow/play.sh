@@ -461,6 +461,24 @@ fi
 PLAYED=$LAYOUT_SEEN
 archive
 
+echo "== U and R: the arrow's move undone and redone"
+BEFORE_ARROW=$(screen swap "$EXPECTED" "$TARGET" "$BLANK")
+AFTER_ARROW=$PLAYED
+press "$WIN" u
+if wait_layout undo "$BEFORE_ARROW" 10; then
+  pass "U slid the tile back: $LAYOUT_SEEN"
+else
+  fail "after U the board shows $LAYOUT_SEEN, expected $BEFORE_ARROW"
+fi
+press "$WIN" shift+r
+if wait_layout redo "$AFTER_ARROW" 10; then
+  pass "Shift+R slid it again: $LAYOUT_SEEN"
+else
+  fail "after Shift+R the board shows $LAYOUT_SEEN, expected $AFTER_ARROW"
+fi
+PLAYED=$LAYOUT_SEEN
+archive
+
 echo "== Ctrl+V: the whole picture beside the board"
 press "$WIN" ctrl+v
 wait_geometry "with the picture shown" 430 240

@@ -204,8 +204,8 @@ Soak::Top Soak::ChooseTop()
     if (Form1->Panel2->Visible() && Chance(0.4)) return Top::Size;
     static const Top kinds[] = {Top::Solve, Top::Next,    Top::Tile,  Top::Point, Top::Start,  Top::Restart,
                                 Top::Whole, Top::Picture, Top::Cut,   Top::Exit,  Top::Double, Top::Right,
-                                Top::Drag,  Top::Close,   Top::Arrow, Top::Hint};
-    return kinds[Weighted({44, 36, 20, 24, 16, 8, 8, 18, 12, 2, 8, 3, 4, 1, 30, 24})];
+                                Top::Drag,  Top::Close,   Top::Arrow, Top::Hint,  Top::Undo,   Top::Redo};
+    return kinds[Weighted({44, 36, 20, 24, 16, 8, 8, 18, 12, 2, 8, 3, 4, 1, 30, 24, 12, 8})];
 }
 
 void Soak::TopInput()
@@ -323,10 +323,14 @@ void Soak::TopInput()
         break;
     }
     case Top::Hint:
-        hint_ = ExpectHint();
+    case Top::Undo:
+    case Top::Redo: {
+        const int k = kind == Top::Hint ? 4 : kind == Top::Undo ? 5 : 6;
+        hint_ = ExpectHint(k);
         hint_.inputs = done_ + 1;
-        PressArrow(4);
+        PressArrow(k);
         break;
+    }
     case Top::Start:
         Shortcut('s');
         break;
@@ -389,10 +393,11 @@ void Soak::ClickPoint(Top& kind, QString& sizeText)
 
 void Soak::PressArrow(int k)
 {
-    static const Qt::Key keys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_H};
-    static const char* const names[] = {"Left", "Right", "Up", "Down", "H"};
-    const bool hint = keys[k] == Qt::Key_H;
-    // The keypad's arrows are arrows too; the hint key takes Shift.
+    static const Qt::Key keys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down,
+                                   Qt::Key_H,    Qt::Key_U,     Qt::Key_R};
+    static const char* const names[] = {"Left", "Right", "Up", "Down", "H", "U", "R"};
+    const bool hint = k >= 4;
+    // The keypad's arrows are arrows too; the letters take Shift.
     const bool modified = Chance(0.15);
     const bool throughWindow = Chance(0.7);
     const QString modifier = !modified ? QString() : hint ? QStringLiteral("Shift+") : QStringLiteral("keypad ");

@@ -92,30 +92,36 @@ Soak::ArrowExpectation Soak::ExpectArrow(int k)
     return e;
 }
 
-Soak::HintExpectation Soak::ExpectHint()
+Soak::HintExpectation Soak::ExpectHint(int k)
 {
     HintExpectation e;
+    e.key = k == 4 ? QStringLiteral("hint") : k == 5 ? QStringLiteral("undo") : QStringLiteral("redo");
     e.panel = Form1->Panel2->Visible();
     e.board = Take().board;
     e.columns = GridColumns();
     const QPoint blank = testing::BlankCell();
     // The board panel refuses the key before a game, as it refuses a click; a whole picture
-    // has no move to make.
-    e.beep = !e.panel && (blank.isNull() || !TileGrid[blank.y()][blank.x()]->isEnabled() || IsHome());
+    // has no move to make, and undo and redo may have none left.
+    const bool none = k == 4   ? IsHome()
+                      : k == 5 ? BoardGuard.History().ToUndo() == 0
+                               : BoardGuard.History().ToRedo() == 0;
+    e.beep = !e.panel && (blank.isNull() || !TileGrid[blank.y()][blank.x()]->isEnabled() || none);
     return e;
 }
 
 void Soak::CheckHint(const Snapshot& before)
 {
-    ++stats_["hint keys checked"];
+    ++stats_[QStringLiteral("%1 keys checked").arg(hint_.key)];
     const Snapshot after = Take();
     if (after.beeps - before.beeps != (hint_.beep ? 1 : 0))
-        Fail(QStringLiteral("the hint key gave %1 beeps, not %2")
+        Fail(QStringLiteral("the %1 key gave %2 beeps, not %3")
+                 .arg(hint_.key)
                  .arg(after.beeps - before.beeps)
                  .arg(hint_.beep ? 1 : 0));
-    if (after.sizePanel != before.sizePanel) Fail(QStringLiteral("the hint key opened or closed the tile size panel"));
+    if (after.sizePanel != before.sizePanel)
+        Fail(QStringLiteral("the %1 key opened or closed the tile size panel").arg(hint_.key));
     if (hint_.beep || hint_.panel) {
-        if (after.board != hint_.board) Fail(QStringLiteral("a refused hint key changed the board"));
+        if (after.board != hint_.board) Fail(QStringLiteral("a refused %1 key changed the board").arg(hint_.key));
         return;
     }
     // One tile next to the blank, and only it, has moved into the blank.
@@ -127,7 +133,7 @@ void Soak::CheckHint(const Snapshot& before)
                          (cells(changed[0]) - cells(changed[1])).manhattanLength() == 1 &&
                          after.board[changed[0]] == hint_.board[changed[1]] &&
                          after.board[changed[1]] == hint_.board[changed[0]];
-    if (!oneMove) Fail(QStringLiteral("the hint key did not slide one tile into the blank"));
+    if (!oneMove) Fail(QStringLiteral("the %1 key did not slide one tile into the blank").arg(hint_.key));
 }
 
 void Soak::CheckExpected(Top kind, const Snapshot& before, bool reaches, const PictureFile& picture,
@@ -200,6 +206,8 @@ void Soak::CheckExpected(Top kind, const Snapshot& before, bool reaches, const P
         break;
     }
     case Top::Hint:
+    case Top::Undo:
+    case Top::Redo:
         // Input nested in its slide, or a completion it brought, leaves no single answer.
         if (done_ == hint_.inputs && !seen_.completions) CheckHint(before);
         break;

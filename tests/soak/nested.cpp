@@ -89,7 +89,7 @@ void Soak::InputOverDialog(QWidget* modal)
         Input(QStringLiteral("click (%1,%2)").arg(at.x()).arg(at.y()));
         ClickSurface(at);
     } else if (Chance(0.3)) {
-        PressArrow(Uniform(0, 4));
+        PressArrow(Uniform(0, 6));
     } else {
         const char key = Pick(std::vector<char>{'s', 'r', 'v', 'c', 'd', 'z'});
         Input(QStringLiteral("Ctrl+%1 to the main window").arg(QChar::fromLatin1(key).toUpper()));
@@ -211,11 +211,11 @@ void Soak::InputWhileBusy(TActivity activity)
         return;
     }
     case Arrow: {
-        // An arrow or the hint key: refused with a beep, except that during the player's own
+        // An arrow or a letter key: refused with a beep, except that during the player's own
         // slide it waits its turn; the open tile size panel keeps the keys from the board.
         const bool reaches = !panel && !QApplication::activePopupWidget();
         const int expected = reaches && activity != TActivity::PlayerSlide ? 1 : 0;
-        PressArrow(Uniform(0, 4));
+        PressArrow(Uniform(0, 6));
         const Snapshot after = Take();
         if (!after.SameBoard(before))
             Fail(QStringLiteral("an arrow key during a %1 changed the board at once").arg(ActivityName(activity)));

@@ -162,7 +162,9 @@ private:
         Close,
         Release,
         Arrow,
-        Hint
+        Hint,
+        Undo,
+        Redo
     };
 
     // What an arrow key at the top must do when nothing comes in between: the tile beyond
@@ -172,9 +174,11 @@ private:
         std::vector<int> board;
         int inputs = 0;
     };
-    // What the hint key at the top must do when nothing comes in between: one move of some
-    // tile next to the blank; before a game or on a whole picture, one beep.
+    // What a letter key at the top (the hint, undo, redo) must do when nothing comes in
+    // between: one move of some tile next to the blank; before a game, on a whole picture
+    // (the hint) or with nothing to undo or redo, one beep.
     struct HintExpectation {
+        QString key;
         bool panel = false, beep = false;
         std::vector<int> board;
         int columns = 0;
@@ -275,7 +279,8 @@ private:
     int BeepsForClickWhileBusy(QWidget* target, TActivity activity) const;
     void ExpectRefused(const Snapshot& before, bool reaches, const QString& what, TActivity activity);
     ArrowExpectation ExpectArrow(int k);
-    HintExpectation ExpectHint();
+    // k: 4 the hint, 5 undo, 6 redo, as PressArrow numbers them.
+    HintExpectation ExpectHint(int k);
     void CheckHint(const Snapshot& before);
     // What the command at the top must have done, seen from outside.
     void CheckExpected(Top kind, const Snapshot& before, bool reaches, const PictureFile& picture,
