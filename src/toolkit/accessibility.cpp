@@ -96,6 +96,7 @@ void TPressableAccessible::doAction(const QString& actionName)
         [control] {
             // Only what the player could click: nothing past a modal dialog, nothing hidden.
             if (!control || !control->isVisible() || QApplication::activeModalWidget()) return;
+            const TClickOfItsOwn own;
             const QPointF middle(control->width() / 2, control->height() / 2);
             const QPointF global = control->mapToGlobal(middle);
             QMouseEvent press(QEvent::MouseButtonPress, middle, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
