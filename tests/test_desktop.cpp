@@ -326,7 +326,7 @@ private slots:
         QCOMPARE(int(ColCount), 3);
     }
 
-    void aDropWhileTheBoardIsBusyBeeps()
+    void aDropWhileTheBoardIsBusyIsRefusedWithABeep()
     {
         OpenGameWindows();
         Form1->New_Game->Click();
@@ -336,15 +336,19 @@ private slots:
         std::unique_ptr<QMimeData> data(Urls({QUrl::fromLocalFile(fileName)}));
         bool taken = false;
         TActivity during = TActivity::Idle;
-        // Dropped while the tile slides: the drop is taken, and the board, busy, refuses it.
+        // Dropped while the tile slides: the board, busy, refuses it with a beep as it comes,
+        // and the drag's source is told so.
+        int beepsAfterDrop = -1;
         QTimer::singleShot(0, Form1, [&] {
             during = BoardGuard.Current();
             taken = DragAndDrop(*data, OverTheBoard());
+            beepsAfterDrop = tk::BeepCount();
         });
         const int beeps = tk::BeepCount();
         ClickTile(row, column);
         QCOMPARE(during, TActivity::PlayerSlide);
-        QVERIFY(taken);
+        QVERIFY(!taken);
+        QCOMPARE(beepsAfterDrop, beeps + 1);
         QCoreApplication::processEvents();
         QCOMPARE(tk::BeepCount(), beeps + 1);
         QVERIFY(Form1->OpenDlg.FileName.isEmpty());

@@ -7,8 +7,11 @@
 
 #include <QProcess>
 #include <QStyleHints>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QWindow>
 #include <QtTest>
+#include <optional>
 
 using namespace testing;
 
@@ -165,6 +168,50 @@ private slots:
         QTRY_VERIFY(BoardGuard.Current() == TActivity::Idle);
         QCOMPARE(CellsMoved(before), 2);
         QCOMPARE(tk::BeepCount(), beeped + (doubleClick ? 0 : 1));
+    }
+
+    // A file dropped by the XDND protocol, as a file manager drops it: the drag's source
+    // learns whether the window took it. A busy board refuses it with a beep.
+    void aDropIsAnsweredAsTheBoardTakesIt_data()
+    {
+        QTest::addColumn<bool>("busy");
+        QTest::newRow("an idle board takes it") << false;
+        QTest::newRow("a busy board refuses it") << true;
+    }
+    void aDropIsAnsweredAsTheBoardTakesIt()
+    {
+        QFETCH(bool, busy);
+        QTemporaryDir dir;
+        const QString file = WriteBitmap(dir.filePath(QStringLiteral("dropped.bmp")), 150, 100);
+        QVERIFY(!file.isEmpty());
+        const QPoint at = Form1->Panel1->mapTo(Form1, Form1->Panel1->rect().center());
+        const std::vector<int> before = Cells();
+        const int beeped = tk::BeepCount();
+        QProcess source;
+        {
+            // The board stays busy until the source has its answer.
+            std::optional<TBoardGuard::Scope> building;
+            if (busy) building.emplace(TActivity::Building);
+            source.start(QStringLiteral("/usr/bin/python3"),
+                         {QStringLiteral(JOGAK_XDND_DROP), QString::number(Form1->winId()), QString::number(at.x()),
+                          QString::number(at.y()), QStringLiteral("text/uri-list"),
+                          QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)});
+            QVERIFY2(source.waitForStarted(), "python3 is not installed");
+            QTRY_COMPARE_WITH_TIMEOUT(source.state(), QProcess::NotRunning, 30000);
+        }
+        const QString answer = QString::fromUtf8(source.readAllStandardOutput()).trimmed();
+        QCOMPARE(answer, busy ? QStringLiteral("refused") : QStringLiteral("dropped"));
+        QCOMPARE(source.exitCode(), busy ? 3 : 0);
+        if (busy) {
+            QCoreApplication::processEvents();
+            QCOMPARE(tk::BeepCount(), beeped + 1);
+            QVERIFY(Form1->OpenDlg.FileName.isEmpty());
+            QCOMPARE(Cells(), before);
+        } else {
+            QTRY_COMPARE(Form1->OpenDlg.FileName, file);
+            QCOMPARE(int(ColCount), 3);
+            QCOMPARE(tk::BeepCount(), beeped);
+        }
     }
 };
 

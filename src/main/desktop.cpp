@@ -1,5 +1,6 @@
 #include "main/desktop.h"
 
+#include "main/board_guard.h"
 #include "main/form1.h"
 #include "toolkit/file_drop.h"
 
@@ -59,7 +60,22 @@ private:
 
 }  // namespace
 
-void AcceptPictureDrops(TForm1& form) { tk::AcceptFileDrops(form, Open); }
+namespace {
+
+// A drop on a busy board is refused with a beep as it comes, and the drag's source learns that
+// it was refused. A file taken is opened once the source has its answer, so that a report or a
+// long rebuild does not hold the source up.
+bool TakeDrop(const QString& fileName)
+{
+    if (!Form1 || BoardGuard.RefuseWhileBusy()) return false;
+    QMetaObject::invokeMethod(
+        Form1, [fileName] { Open(fileName); }, Qt::QueuedConnection);
+    return true;
+}
+
+}  // namespace
+
+void AcceptPictureDrops(TForm1& form) { tk::AcceptFileDrops(form, TakeDrop); }
 
 void OpenPictureOnceShown(const QString& fileName)
 {

@@ -20,7 +20,7 @@ namespace {
 
 class TFileDropTarget : public QObject {
 public:
-    TFileDropTarget(QWidget& window, std::function<void(const QString&)> onDrop)
+    TFileDropTarget(QWidget& window, std::function<bool(const QString&)> onDrop)
         : QObject(&window), window_(window), onDrop_(std::move(onDrop))
     {
         window.setAcceptDrops(true);
@@ -36,24 +36,26 @@ protected:
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto* drag = static_cast<QDragMoveEvent*>(event);
-            if (Takes(drag->mimeData()))
+            // A drag's data stays what it was as it moves over the window: it is read once.
+            if (event->type() == QEvent::DragEnter)
+                dragged_ = drag->mimeData() ? DroppedFile(*drag->mimeData()) : QString();
+            if (Takes())
                 drag->acceptProposedAction();
             else
                 drag->ignore();
             return true;
         }
+        case QEvent::DragLeave:
+            dragged_.clear();
+            return false;
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
-            if (!Takes(drop->mimeData())) {
+            const QString file = dragged_;
+            dragged_.clear();
+            if (Takes(file) && onDrop_(file))
+                drop->acceptProposedAction();
+            else
                 drop->ignore();
-                return true;
-            }
-            const QString file = DroppedFile(*drop->mimeData());
-            drop->acceptProposedAction();
-            // The drag's source waits for the answer to its drop; the file is opened once
-            // it has that, so that a report or a long rebuild does not hold it up.
-            QMetaObject::invokeMethod(
-                this, [this, file] { onDrop_(file); }, Qt::QueuedConnection);
             return true;
         }
         default:
@@ -62,18 +64,17 @@ protected:
     }
 
 private:
-    static bool Takes(const QMimeData* data)
-    {
-        return data && !QApplication::activeModalWidget() && !DroppedFile(*data).isEmpty();
-    }
+    bool Takes() const { return Takes(dragged_); }
+    static bool Takes(const QString& file) { return !QApplication::activeModalWidget() && !file.isEmpty(); }
 
     QWidget& window_;
-    std::function<void(const QString&)> onDrop_;
+    std::function<bool(const QString&)> onDrop_;
+    QString dragged_;
 };
 
 }  // namespace
 
-void AcceptFileDrops(QWidget& window, std::function<void(const QString&)> onDrop)
+void AcceptFileDrops(QWidget& window, std::function<bool(const QString&)> onDrop)
 {
     new TFileDropTarget(window, std::move(onDrop));
 }

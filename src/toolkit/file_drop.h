@@ -14,10 +14,11 @@ namespace tk {
 // it carries none (text alone, remote URLs).
 QString DroppedFile(const QMimeData& data);
 
-// The window takes drops of local files; each drop calls `onDrop` with the file's name. A
-// drag that carries no local file, or comes while a modal dialog is open, is refused as it
-// enters, and the desktop shows it cannot be dropped. The window's own controls that would
-// take a drop of text for themselves (an edit box) leave it to the window.
-void AcceptFileDrops(QWidget& window, std::function<void(const QString&)> onDrop);
+// The window takes drops of local files. A drag that carries no local file, or comes while a
+// modal dialog is open, is refused as it enters, and the desktop shows it cannot be dropped.
+// A drop calls `onDrop` with the file's name at once, and `onDrop` says whether the window
+// takes it (a busy board does not); the drag's source learns that answer. The window's own
+// controls that would take a drop of text for themselves (an edit box) leave it to the window.
+void AcceptFileDrops(QWidget& window, std::function<bool(const QString&)> onDrop);
 
 }  // namespace tk
