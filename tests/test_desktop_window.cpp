@@ -171,16 +171,23 @@ private slots:
     }
 
     // A file dropped by the XDND protocol, as a file manager drops it: the drag's source
-    // learns whether the window took it. A busy board refuses it with a beep.
+    // learns whether the window took it. A busy board refuses it with a beep; a file of
+    // another host is no local file, and the window refuses it as the drag enters.
     void aDropIsAnsweredAsTheBoardTakesIt_data()
     {
         QTest::addColumn<bool>("busy");
-        QTest::newRow("an idle board takes it") << false;
-        QTest::newRow("a busy board refuses it") << true;
+        QTest::addColumn<QString>("host");  // the host in the file's address
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("an idle board takes it") << false << QString() << true;
+        QTest::newRow("a busy board refuses it") << true << QString() << false;
+        QTest::newRow("addressed by localhost") << false << QStringLiteral("localhost") << true;
+        QTest::newRow("another host's file is refused") << false << QStringLiteral("otherhost") << false;
     }
     void aDropIsAnsweredAsTheBoardTakesIt()
     {
         QFETCH(bool, busy);
+        QFETCH(QString, host);
+        QFETCH(bool, taken);
         QTemporaryDir dir;
         const QString file = WriteBitmap(dir.filePath(QStringLiteral("dropped.bmp")), 150, 100);
         QVERIFY(!file.isEmpty());
@@ -195,16 +202,16 @@ private slots:
             source.start(QStringLiteral("/usr/bin/python3"),
                          {QStringLiteral(JOGAK_XDND_DROP), QString::number(Form1->winId()), QString::number(at.x()),
                           QString::number(at.y()), QStringLiteral("text/uri-list"),
-                          QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)});
+                          QStringLiteral("file://") + host + QUrl::toPercentEncoding(file, "/")});
             QVERIFY2(source.waitForStarted(), "python3 is not installed");
             QTRY_COMPARE_WITH_TIMEOUT(source.state(), QProcess::NotRunning, 30000);
         }
         const QString answer = QString::fromUtf8(source.readAllStandardOutput()).trimmed();
-        QCOMPARE(answer, busy ? QStringLiteral("refused") : QStringLiteral("dropped"));
-        QCOMPARE(source.exitCode(), busy ? 3 : 0);
-        if (busy) {
+        QCOMPARE(answer, taken ? QStringLiteral("dropped") : QStringLiteral("refused"));
+        QCOMPARE(source.exitCode(), taken ? 0 : 3);
+        if (!taken) {
             QCoreApplication::processEvents();
-            QCOMPARE(tk::BeepCount(), beeped + 1);
+            QCOMPARE(tk::BeepCount(), beeped + (busy ? 1 : 0));
             QVERIFY(Form1->OpenDlg.FileName.isEmpty());
             QCOMPARE(Cells(), before);
         } else {

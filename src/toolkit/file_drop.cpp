@@ -1,6 +1,7 @@
 #include "toolkit/file_drop.h"
 
 #include <QApplication>
+#include <QByteArrayView>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLineEdit>
@@ -9,10 +10,59 @@
 
 namespace tk {
 
+namespace {
+
+// The longest address that can still name a local file: a path of PATH_MAX bytes, every one
+// of them percent-encoded, after "file://localhost". A longer line is passed over unread.
+constexpr qsizetype kLongestFileAddress = 3 * 4096 + 32;
+
+bool StartsWithNoCase(QByteArrayView text, QByteArrayView prefix)
+{
+    return text.size() >= prefix.size() && qstrnicmp(text.data(), prefix.size(), prefix.data(), prefix.size()) == 0;
+}
+
+// The local file one address names, or "". A file address names a file of this machine when
+// it has no host ("file:/path", "file:///path") or "localhost" for it; the file of another
+// host is as far away as a web address. Only such an address is decoded, so that the others
+// cost nothing.
+QString LocalFile(QByteArrayView address)
+{
+    if (address.size() > kLongestFileAddress || !StartsWithNoCase(address, "file:")) return QString();
+    QByteArrayView path = address.sliced(5);
+    if (path.startsWith("//")) {
+        path = path.sliced(2);
+        const qsizetype hostEnd = path.indexOf('/');
+        if (hostEnd < 0) return QString();
+        const QByteArrayView host = path.first(hostEnd);
+        if (!host.isEmpty() && !(host.size() == 9 && StartsWithNoCase(host, "localhost"))) return QString();
+        path = path.sliced(hostEnd);
+    }
+    // A question mark or a hash in a file's name is percent-encoded; bare, they end its path.
+    for (const char end : {'?', '#'})
+        if (const qsizetype at = path.indexOf(end); at >= 0) path = path.first(at);
+    if (!path.startsWith('/')) return QString();
+    const QString file = QUrl::fromPercentEncoding(path.toByteArray());
+    if (file.contains(QChar(0))) return QString();
+    return file;
+}
+
+}  // namespace
+
 QString DroppedFile(const QMimeData& data)
 {
-    for (const QUrl& url : data.urls())
-        if (url.isLocalFile() && !url.toLocalFile().isEmpty()) return url.toLocalFile();
+    static const QString kUriList = QStringLiteral("text/uri-list");
+    if (!data.hasFormat(kUriList)) return QString();
+    const QByteArray list = data.data(kUriList);
+    // One address a line, lines ended by CR LF (or LF alone, as some senders write them), and
+    // a line that begins with '#' a comment.
+    QByteArrayView rest(list);
+    while (!rest.isEmpty()) {
+        const qsizetype end = rest.indexOf('\n');
+        const QByteArrayView line = (end < 0 ? rest : rest.first(end)).trimmed();
+        rest = end < 0 ? QByteArrayView() : rest.sliced(end + 1);
+        if (line.startsWith('#')) continue;
+        if (QString file = LocalFile(line); !file.isEmpty()) return file;
+    }
     return QString();
 }
 

@@ -10,8 +10,10 @@ class QWidget;
 
 namespace tk {
 
-// The local file a drop carries: the first of its URLs that names a local file, or "" when
-// it carries none (text alone, remote URLs).
+// The local file a drop carries: the first address of its list (text/uri-list) that names a
+// file on this machine, "file:///path" or "file://localhost/path", or "" when it carries none
+// (text alone, web addresses, another host's files). The list is read one address at a time,
+// only as far as that file: a long list of addresses costs no memory beyond its own bytes.
 QString DroppedFile(const QMimeData& data);
 
 // The window takes drops of local files. A drag that carries no local file, or comes while a
