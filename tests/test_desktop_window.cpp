@@ -129,8 +129,8 @@ private slots:
         QTest::addColumn<int>("apart");     // milliseconds between the clicks, as sent
         QTest::addColumn<int>("interval");  // the desktop's double-click time; 0: as it is
         QTest::newRow("50 ms apart") << 50 << 0;
-        QTest::newRow("120 ms apart: the tile is half way") << 120 << 0;
-        QTest::newRow("250 ms apart: the slide is over") << 250 << 0;
+        QTest::newRow("120 ms apart") << 120 << 0;
+        QTest::newRow("250 ms apart") << 250 << 0;
         QTest::newRow("250 ms apart, double-click time 200 ms") << 250 << 200;
     }
     void twoClicksOnOneSpot()
