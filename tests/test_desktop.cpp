@@ -365,6 +365,7 @@ private slots:
         QTest::newRow("localhost in capitals") << QByteArray("FILE://LocalHost/tmp/a.bmp\r\n") << a;
         QTest::newRow("no authority") << QByteArray("file:/tmp/a.bmp\r\n") << a;
         QTest::newRow("without the last line's end") << QByteArray("file:///tmp/a.bmp") << a;
+        QTest::newRow("ended by a NUL") << QByteArray("file:///tmp/a.bmp\0", 18) << a;
         QTest::newRow("another host") << QByteArray("file://otherhost/tmp/a.bmp\r\n") << QString();
         QTest::newRow("a host that begins with localhost")
             << QByteArray("file://localhost.example.org/tmp/a.bmp\r\n") << QString();

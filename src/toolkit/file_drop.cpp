@@ -54,8 +54,10 @@ QString DroppedFile(const QMimeData& data)
     if (!data.hasFormat(kUriList)) return QString();
     const QByteArray list = data.data(kUriList);
     // One address a line, lines ended by CR LF (or LF alone, as some senders write them), and
-    // a line that begins with '#' a comment.
+    // a line that begins with '#' a comment. Some senders end the list with a NUL, as a C
+    // string; nothing after one is read.
     QByteArrayView rest(list);
+    if (const qsizetype nul = rest.indexOf('\0'); nul >= 0) rest = rest.first(nul);
     while (!rest.isEmpty()) {
         const qsizetype end = rest.indexOf('\n');
         const QByteArrayView line = (end < 0 ? rest : rest.first(end)).trimmed();
