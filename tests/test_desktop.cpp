@@ -5,6 +5,7 @@
 #include "main/desktop.h"
 #include "toolkit/accessibility.h"
 #include "toolkit/application.h"
+#include "toolkit/file_drop.h"
 #include "toolkit/sysutils.h"
 #include "view_unit/view_unit.h"
 
@@ -124,6 +125,45 @@ void PressOverAccessibility(QWidget* control)
     QVERIFY(actions);
     QCOMPARE(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
     actions->doAction(QAccessibleActionInterface::pressAction());
+}
+
+// A drop's data as the window system hands it over: a list of addresses (text/uri-list) in
+// the bytes the drag's source wrote. (QMimeData::setData would parse such a list itself.)
+class TAddressList : public QMimeData {
+public:
+    explicit TAddressList(QByteArray list) : list_(std::move(list)) {}
+    QStringList formats() const override { return {QStringLiteral("text/uri-list")}; }
+
+protected:
+    QVariant retrieveData(const QString& format, QMetaType) const override
+    {
+        return format == QLatin1String("text/uri-list") ? QVariant(list_) : QVariant();
+    }
+
+private:
+    QByteArray list_;
+};
+
+// The addresses of a long dropped list: 64 MiB of them, 80 bytes each.
+constexpr int kLongList = 838861;
+
+// Sets the process's peak resident memory back to what it uses now; false when the system
+// cannot.
+bool ResetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+// One line of the process's memory status in KiB, such as VmRSS (resident now) or VmHWM (its
+// peak); -1 when there is none.
+qint64 MemoryKiB(const QByteArray& field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
+        if (line.startsWith(field)) return line.mid(field.size()).trimmed().split(' ').first().toLongLong();
+    return -1;
 }
 
 }  // namespace
@@ -313,6 +353,110 @@ private slots:
         QCOMPARE(int(ColCount), (100 + 50 * int(QFileInfo(file).fileName().size())) / TileSize);
     }
 
+    // The addresses of a dropped list, as file managers and browsers write them.
+    void theDroppedFileIsTheFirstLocalOne_data()
+    {
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<QString>("file");
+        const QString a = QStringLiteral("/tmp/a.bmp");
+        const QString b = QStringLiteral("/tmp/b.bmp");
+        QTest::newRow("no host") << QByteArray("file:///tmp/a.bmp\r\n") << a;
+        QTest::newRow("localhost") << QByteArray("file://localhost/tmp/a.bmp\r\n") << a;
+        QTest::newRow("localhost in capitals") << QByteArray("FILE://LocalHost/tmp/a.bmp\r\n") << a;
+        QTest::newRow("no authority") << QByteArray("file:/tmp/a.bmp\r\n") << a;
+        QTest::newRow("without the last line's end") << QByteArray("file:///tmp/a.bmp") << a;
+        QTest::newRow("ended by a NUL") << QByteArray("file:///tmp/a.bmp\0", 18) << a;
+        QTest::newRow("another host") << QByteArray("file://otherhost/tmp/a.bmp\r\n") << QString();
+        QTest::newRow("a host that begins with localhost")
+            << QByteArray("file://localhost.example.org/tmp/a.bmp\r\n") << QString();
+        QTest::newRow("another host's, then ours")
+            << QByteArray("file://otherhost/tmp/a.bmp\r\nfile:///tmp/b.bmp\r\n") << b;
+        QTest::newRow("a web address, then ours, lines ended by LF")
+            << QByteArray("https://example.org/a.bmp\nfile://localhost/tmp/b.bmp\n") << b;
+        QTest::newRow("a comment, then ours") << QByteArray("# from the desktop\r\nfile:///tmp/b.bmp\r\n") << b;
+        QTest::newRow("an address in a comment") << QByteArray("#file:///tmp/a.bmp\r\n") << QString();
+        QTest::newRow("percent-encoded") << QByteArray("file:///tmp/a%20b%23c%3F.bmp\r\n")
+                                         << QStringLiteral("/tmp/a b#c?.bmp");
+        QTest::newRow("Korean, percent-encoded")
+            << QByteArray("file:///tmp/%EC%A1%B0%EA%B0%81.bmp\r\n") << QStringLiteral("/tmp/조각.bmp");
+        QTest::newRow("a fragment is no part of the file") << QByteArray("file:///tmp/a.bmp#top\r\n") << a;
+        QTest::newRow("a NUL in the name") << QByteArray("file:///tmp/a%00.bmp\r\nfile:///tmp/b.bmp\r\n") << b;
+        QTest::newRow("no path") << QByteArray("file://localhost\r\nfile://\r\nfile:\r\n") << QString();
+        QTest::newRow("a relative name") << QByteArray("file:a.bmp\r\n") << QString();
+        QTest::newRow("an address too long to be a file's")
+            << (QByteArray("file:///tmp/") + QByteArray(20000, 'x') + QByteArray(".bmp\r\nfile:///tmp/b.bmp\r\n")) << b;
+        QTest::newRow("empty") << QByteArray() << QString();
+    }
+    void theDroppedFileIsTheFirstLocalOne()
+    {
+        QFETCH(QByteArray, list);
+        QFETCH(QString, file);
+        QCOMPARE(tk::DroppedFile(TAddressList(list)), file);
+    }
+
+    // A drop of a local file by the address of this host opens it; one of another host's is
+    // refused, as a web address is.
+    void aDropOfAnotherHostsFileIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("host");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("localhost") << QByteArray("localhost") << true;
+        QTest::newRow("no host") << QByteArray() << true;
+        QTest::newRow("another host") << QByteArray("otherhost") << false;
+    }
+    void aDropOfAnotherHostsFileIsRefused()
+    {
+        QFETCH(QByteArray, host);
+        QFETCH(bool, opened);
+        const QString file = WriteBitmap(dir.filePath(QStringLiteral("host.bmp")), 150, 100);
+        OpenGameWindows();
+        const Seen before = Seen::Now();
+        const TAddressList data("file://" + host + QUrl::toPercentEncoding(file, "/") + "\r\n");
+        QCOMPARE(DragAndDrop(data, OverTheBoard()), opened);
+        QCoreApplication::processEvents();
+        if (!opened) {
+            QVERIFY(Seen::Now() == before);
+            return;
+        }
+        QCOMPARE(Form1->OpenDlg.FileName, file);
+        QCOMPARE(int(ColCount), 3);
+    }
+
+    // A list of 838,861 addresses (64 MiB) is read only as far as its first local file, in
+    // memory that does not grow with it.
+    void aLongListIsReadInLittleMemory_data()
+    {
+        QTest::addColumn<int>("localAt");  // which address is the local file; -1 none
+        QTest::addColumn<QByteArray>("others");
+        QTest::newRow("web addresses only") << -1 << QByteArray("https://example.org/");
+        QTest::newRow("another host's files only") << -1 << QByteArray("file://otherhost/");
+        QTest::newRow("the local file first") << 0 << QByteArray("https://example.org/");
+        QTest::newRow("the local file last") << kLongList - 1 << QByteArray("file://otherhost/");
+    }
+    void aLongListIsReadInLittleMemory()
+    {
+        QFETCH(int, localAt);
+        QFETCH(QByteArray, others);
+        constexpr int kAddress = 80;  // bytes a line, its CR LF included
+        const QByteArray local = QByteArray("file:///tmp/") + QByteArray(kAddress - 18, 'l') + ".bmp\r\n";
+        const QByteArray other = others + QByteArray(kAddress - 2 - int(others.size()), 'o') + "\r\n";
+        QCOMPARE(local.size(), kAddress);
+        QCOMPARE(other.size(), kAddress);
+        QByteArray list;
+        list.reserve(qsizetype(kLongList) * kAddress);
+        for (int i = 0; i < kLongList; ++i) list += i == localAt ? local : other;
+        QCOMPARE(list.size(), qsizetype(64) * 1024 * 1024 + 16);
+        const TAddressList data(list);
+        if (!ResetPeakMemory()) QSKIP("this system cannot reset a process's peak memory (/proc/self/clear_refs)");
+        const qint64 resident = MemoryKiB(QByteArrayLiteral("VmRSS:"));
+        const QString file = tk::DroppedFile(data);
+        const qint64 grown = MemoryKiB(QByteArrayLiteral("VmHWM:")) - resident;
+        QCOMPARE(file, localAt < 0 ? QString() : QString::fromLatin1(local.trimmed().sliced(7)));
+        qInfo("a list of %d addresses (%lld KiB): the peak grew %lld KiB", kLongList, qint64(list.size()) / 1024,
+              grown);
+        QVERIFY2(grown < 4096, qPrintable(QStringLiteral("the peak grew %1 KiB").arg(grown)));
+    }
+
     void aDropOnTheSizePanelsEditBoxIsAPicture()
     {
         OpenGameWindows();
@@ -326,7 +470,7 @@ private slots:
         QCOMPARE(int(ColCount), 3);
     }
 
-    void aDropWhileTheBoardIsBusyBeeps()
+    void aDropWhileTheBoardIsBusyIsRefusedWithABeep()
     {
         OpenGameWindows();
         Form1->New_Game->Click();
@@ -336,15 +480,19 @@ private slots:
         std::unique_ptr<QMimeData> data(Urls({QUrl::fromLocalFile(fileName)}));
         bool taken = false;
         TActivity during = TActivity::Idle;
-        // Dropped while the tile slides: the drop is taken, and the board, busy, refuses it.
+        // Dropped while the tile slides: the board, busy, refuses it with a beep as it comes,
+        // and the drag's source is told so.
+        int beepsAfterDrop = -1;
         QTimer::singleShot(0, Form1, [&] {
             during = BoardGuard.Current();
             taken = DragAndDrop(*data, OverTheBoard());
+            beepsAfterDrop = tk::BeepCount();
         });
         const int beeps = tk::BeepCount();
         ClickTile(row, column);
         QCOMPARE(during, TActivity::PlayerSlide);
-        QVERIFY(taken);
+        QVERIFY(!taken);
+        QCOMPARE(beepsAfterDrop, beeps + 1);
         QCoreApplication::processEvents();
         QCOMPARE(tk::BeepCount(), beeps + 1);
         QVERIFY(Form1->OpenDlg.FileName.isEmpty());

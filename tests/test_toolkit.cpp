@@ -75,6 +75,7 @@ struct SeenDialog {
     QPointer<QWidget> owner;
     QRect frame;
     Qt::WindowModality modality = Qt::NonModal;
+    Qt::WindowFlags flags;
     bool hasMessage = false;
     Qt::TextFormat format = Qt::AutoText, labelFormat = Qt::AutoText;
     QString text;
@@ -116,6 +117,7 @@ SeenDialog WhileOpen(const std::function<void()>& open, const std::function<void
         seen.owner = modal->parentWidget();
         seen.frame = modal->frameGeometry();
         seen.modality = modal->windowModality();
+        seen.flags = modal->windowFlags();
         const QLabel* message = nullptr;
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             seen.format = box->textFormat();
@@ -525,7 +527,8 @@ private slots:
         QCOMPARE(seen.text, shown);
     }
 
-    // Every dialog belongs to the main form, stays modal, and leaves the main form active
+    // Every dialog belongs to the main form, stays modal, asks for a dialog's frame (a title
+    // and a close button, neither minimise nor maximise), and leaves the main form active
     // when it closes; the error report and the question sit in the middle of the screen,
     // wherever the main form is.
     void dialogsBelongToTheMainForm_data()
@@ -565,6 +568,11 @@ private slots:
         QVERIFY(seen.seen);
         QCOMPARE(seen.owner.data(), static_cast<QWidget*>(main.get()));
         QCOMPARE(seen.modality, Qt::ApplicationModal);
+        QCOMPARE(seen.flags & Qt::WindowType_Mask, Qt::Dialog);
+        QCOMPARE(seen.flags & (Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+                 Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        QCOMPARE(seen.flags & (Qt::WindowMinMaxButtonsHint | Qt::WindowFullscreenButtonHint | Qt::FramelessWindowHint),
+                 Qt::WindowFlags());
         if (dialog == QLatin1String("question")) QCOMPARE(result, int(mrYes));
         if (dialog == QLatin1String("file")) QCOMPARE(result, 0);
         if (centred) {

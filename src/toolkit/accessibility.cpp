@@ -98,6 +98,7 @@ void TPressableAccessible::doAction(const QString& actionName)
             // Only what the player could click: nothing hidden, nothing the program refuses
             // input to now.
             if (!control || !control->isVisible() || InputRefused()) return;
+            const TClickOfItsOwn own;
             const QPointF middle(control->width() / 2, control->height() / 2);
             const QPointF global = control->mapToGlobal(middle);
             QMouseEvent press(QEvent::MouseButtonPress, middle, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);

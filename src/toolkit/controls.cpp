@@ -5,10 +5,12 @@
 #include "toolkit/menus.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QStyleHints>
 
 namespace tk {
 
@@ -70,12 +72,28 @@ void TControlOf<Base>::SetVisible(bool visible)
     this->setVisible(visible);
 }
 
-bool BeginsClick(const QWidget& control, const QMouseEvent& press)
+bool TClickOfItsOwn::running_ = false;
+
+bool BeginsClick(const QWidget& window, const QMouseEvent& press)
 {
-    static QPointer<const QWidget> firstOfPair;
-    if (press.button() != Qt::LeftButton) return false;
-    const bool second = press.type() == QEvent::MouseButtonDblClick && firstOfPair == &control;
-    firstOfPair = second ? nullptr : &control;
+    // The first press of a pair that a second one may still complete.
+    static QPointer<const QWidget> firstWindow;
+    static quint64 firstTime = 0;
+    static QPointF firstAt;
+    if (press.button() != Qt::LeftButton || TClickOfItsOwn::running_) {
+        firstWindow = nullptr;
+        return press.button() == Qt::LeftButton;
+    }
+    const QStyleHints* hints = QGuiApplication::styleHints();
+    const QPointF moved = press.globalPosition() - firstAt;
+    const qreal distance = hints->mouseDoubleClickDistance();
+    // The clock is the window system's; one that went back makes no pair.
+    const bool second = firstWindow == &window && press.timestamp() >= firstTime &&
+                        press.timestamp() - firstTime < quint64(hints->mouseDoubleClickInterval()) &&
+                        qAbs(moved.x()) <= distance && qAbs(moved.y()) <= distance;
+    firstWindow = second ? nullptr : &window;
+    firstTime = press.timestamp();
+    firstAt = press.globalPosition();
     return !second;
 }
 
@@ -83,7 +101,7 @@ template <class Base>
 void TControlOf<Base>::mousePressEvent(QMouseEvent* event)
 {
     if (!ownClicks_) return Base::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton) pressed_ = BeginsClick(*this, *event);
+    if (event->button() == Qt::LeftButton) pressed_ = BeginsClick(InputWindow(), *event);
     event->accept();
 }
 

@@ -30,11 +30,29 @@ public:
     virtual ~TWindowedControl() = default;
 };
 
-// Whether a press of the left button on a control that makes its own clicks begins a click.
-// The second press of a double-click on the control that took the first is a double-click,
-// which no control of the game handles: its release makes no click. Quick presses on one
-// control after another stay presses of their own.
-bool BeginsClick(const QWidget& control, const QMouseEvent& press);
+// Whether a press of the left button begins a click. `window` is the window that takes the
+// press: the control itself when it is windowed, the window it is drawn on when it is a graphic
+// control. A press that follows the one before it in the same window within the desktop's
+// double-click time and distance is the second press of a double-click, which no control of
+// the game handles: its release makes no click, whichever control lies under the pointer now
+// (the tile that took the first press may have slid away meanwhile). Presses farther apart,
+// such as quick presses on two tiles, stay presses of their own.
+bool BeginsClick(const QWidget& window, const QMouseEvent& press);
+
+// While it lives, the presses the program makes itself for the player (a screen reader's press
+// action) go out: each is a click of its own, which no press before or after it pairs with.
+class TClickOfItsOwn {
+public:
+    TClickOfItsOwn() : outer_(running_) { running_ = true; }
+    ~TClickOfItsOwn() { running_ = outer_; }
+    TClickOfItsOwn(const TClickOfItsOwn&) = delete;
+    TClickOfItsOwn& operator=(const TClickOfItsOwn&) = delete;
+
+private:
+    friend bool BeginsClick(const QWidget&, const QMouseEvent&);
+    static bool running_;
+    bool outer_;
+};
 
 // Position, size, visibility, enabled state and the click event, shared by all controls.
 template <class Base>
@@ -65,6 +83,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void PlaceInStack();
+    // The window that takes the control's presses: a graphic control's are its parent's.
+    const QWidget& InputWindow() const
+    {
+        const QWidget* parent = this->parentWidget();
+        return windowed_ || !parent ? static_cast<const QWidget&>(*this) : *parent;
+    }
     bool windowed_;
     // Pictures, labels and panels take their clicks themselves: a click is a press and a
     // release of the left button inside the control. Edit boxes and buttons have their own.

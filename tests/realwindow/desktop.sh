@@ -271,6 +271,24 @@ if until_ok 10 buttons_are 확인; then
 else
   fail "its buttons are \"$(atspi buttons | tr '\n' ' ')\", not \"확인\""
 fi
+# It asks the window manager for a dialog's frame: a title and a close button, neither
+# minimise nor maximise, in the Motif hints that window managers read. (Openbox offers every
+# dialog its minimise button all the same.)
+mwm_is_dialog() {
+  local flags functions decorations
+  IFS=, read -r flags functions decorations _ < <(xprop -id "$BOX" _MOTIF_WM_HINTS 2>/dev/null | sed -n 's/.* = //p' | tr -d ' ')
+  [ -n "${decorations:-}" ] || return 1
+  MWM="flags $flags, functions $functions, decorations $decorations"
+  # Functions: all 0x1, minimise 0x8, maximise 0x10, close 0x20. Decorations: all 0x1,
+  # title 0x8, minimise 0x20, maximise 0x40.
+  (((flags & 3) == 3 && (functions & 0x19) == 0 && (functions & 0x20) && (decorations & 0x61) == 0 &&
+    (decorations & 0x8)))
+}
+MWM=
+if mwm_is_dialog; then pass "it asks for a dialog's frame: $MWM"; else fail "its Motif hints ask for more than a dialog's frame: ${MWM:-none}"; fi
+actions=$(xprop -id "$BOX" _NET_WM_ALLOWED_ACTIONS 2>/dev/null | sed -n 's/.* = //p')
+if grep -q MAXIMIZE <<<"$actions"; then fail "the window manager lets it be maximised: $actions"; else pass "it cannot be maximised"; fi
+info "the window manager allows: $actions"
 tree=$(atspi tree)
 grep -q 'label "Stream read error."' <<<"$tree" && pass "its message stays \"Stream read error.\"" ||
   fail "the message is not \"Stream read error.\""
