@@ -9,6 +9,7 @@
 #include "board/solver.h"
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +33,7 @@ double MsSince(Clock::time_point start)
 }
 
 struct TPosition {
+    int number;
     int length;
     TPuzzle puzzle;
 };
@@ -44,9 +46,9 @@ std::vector<TPosition> ReadPositions(const char* path)
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#') continue;
         std::istringstream words(line);
-        TPosition p{0, solver::HomePuzzle(4, 4)};
-        int number = 0, cell = 0;
-        words >> number >> p.length;
+        TPosition p{0, 0, solver::HomePuzzle(4, 4)};
+        int cell = 0;
+        words >> p.number >> p.length;
         p.puzzle.cells.clear();
         while (words >> cell) p.puzzle.cells.push_back(std::uint8_t(cell));
         positions.push_back(p);
@@ -71,6 +73,93 @@ TMoves Scramble(TPuzzle& p, int moves, std::mt19937& random)
     return back;
 }
 
+// The plainest IDA* on the fifteen-puzzle, the yardstick of a position's cost: the Manhattan
+// distance changed by the moved tile alone, recursion, no table of positions met. It counts
+// what the solver counts, every position generated, and stops after `limit` of them.
+class TManhattanIda {
+public:
+    explicit TManhattanIda(const TPuzzle& p) : cells_(p.cells)
+    {
+        for (int cell = 0; cell < 16; ++cell)
+            for (int tile = 1; tile < 16; ++tile)
+                distance_[tile][cell] = std::abs(cell / 4 - (tile - 1) / 4) + std::abs(cell % 4 - (tile - 1) % 4);
+    }
+    // Positions generated until a way is found or `limit` is reached.
+    long long Run(long long limit)
+    {
+        limit_ = limit;
+        nodes_ = 0;
+        int blank = 0, h = 0;
+        for (int cell = 0; cell < 16; ++cell) {
+            if (cells_[size_t(cell)] == 0) blank = cell;
+            else h += distance_[cells_[size_t(cell)]][cell];
+        }
+        for (int bound = h; nodes_ < limit_;) {
+            int next = 1 << 30;
+            if (Down(blank, -1, 0, h, bound, next)) break;
+            bound = next;
+        }
+        return nodes_;
+    }
+
+private:
+    bool Down(int blank, int previous, int g, int h, int bound, int& next)
+    {
+        static const int kStep[4] = {-4, 1, 4, -1};
+        for (int k = 0; k < 4; ++k) {
+            const int from = blank + kStep[k];
+            if (from < 0 || from >= 16 || from == previous || (k % 2 == 1 && from / 4 != blank / 4)) continue;
+            const int tile = cells_[size_t(from)];
+            const int nh = h - distance_[tile][from] + distance_[tile][blank];
+            if (++nodes_ >= limit_) return true;
+            const int f = g + 1 + nh;
+            if (f > bound) {
+                next = std::min(next, f);
+                continue;
+            }
+            if (nh == 0) return true;
+            cells_[size_t(blank)] = std::uint8_t(tile);
+            cells_[size_t(from)] = 0;
+            const bool found = Down(from, blank, g + 1, nh, bound, next);
+            cells_[size_t(from)] = std::uint8_t(tile);
+            cells_[size_t(blank)] = 0;
+            if (found) return true;
+        }
+        return false;
+    }
+
+    std::vector<std::uint8_t> cells_;
+    int distance_[16][16] = {};
+    long long nodes_ = 0, limit_ = 0;
+};
+
+// The solver's time a position against the plain search's, on the same positions in one run:
+// each of the fifty, the solver to its proof, then the plain search over as many positions.
+void CostPerNode(const std::vector<TPosition>& positions)
+{
+    solver::BuildTables(4, 4);
+    long long solverNodes = 0, plainNodes = 0;
+    double solverMs = 0, plainMs = 0;
+    for (const TPosition& p : positions) {
+        TRequest request;
+        request.puzzle = p.puzzle;
+        Clock::time_point start = Clock::now();
+        const TSolution s = solver::Solve(request);
+        solverMs += MsSince(start);
+        solverNodes += s.nodes;
+        TManhattanIda plain(p.puzzle);
+        start = Clock::now();
+        plainNodes += plain.Run(std::max(s.nodes, 1000000LL));
+        plainMs += MsSince(start);
+    }
+    const double solverNs = 1e6 * solverMs / double(solverNodes), plainNs = 1e6 * plainMs / double(plainNodes);
+    std::printf("cost of a position: solver %.1f ns (%.1f M/s), plain Manhattan IDA* %.1f ns (%.1f M/s): "
+                "ratio %.2f\n",
+                solverNs, 1e-3 * double(solverNodes) / solverMs, plainNs, 1e-3 * double(plainNodes) / plainMs,
+                solverNs / plainNs);
+    std::printf("  goal: at most 2.00: %s\n", solverNs <= 2 * plainNs ? "met" : "missed");
+}
+
 int FiftyShortest(const std::vector<TPosition>& positions)
 {
     solver::DropTables();
@@ -80,20 +169,27 @@ int FiftyShortest(const std::vector<TPosition>& positions)
     long long nodes = 0;
     int wrong = 0;
     double slowest = 0;
+    int slowestNumber = 0, within = 0;
     for (const TPosition& p : positions) {
         TRequest request;
         request.puzzle = p.puzzle;
         const Clock::time_point one = Clock::now();
         const TSolution s = solver::Solve(request);
-        slowest = std::max(slowest, MsSince(one));
+        const double ms = MsSince(one);
+        if (ms > slowest) {
+            slowest = ms;
+            slowestNumber = p.number;
+        }
+        within += ms <= solver::kHintBudgetMs && s.shortest;
         nodes += s.nodes;
         if (!s.shortest || int(s.moves.size()) != p.length) ++wrong;
     }
     const double totalMs = MsSince(start);
     std::printf(
         "fifty shortest: %zu positions in %.0f ms (tables %.0f ms, search %.0f ms), %lld nodes, "
-        "slowest %.0f ms, %d wrong\n",
-        positions.size(), totalMs, buildMs, totalMs - buildMs, nodes, slowest, wrong);
+        "slowest %.1f ms (number %d), %d proven within %d ms, %d wrong\n",
+        positions.size(), totalMs, buildMs, totalMs - buildMs, nodes, slowest, slowestNumber, within,
+        solver::kHintBudgetMs, wrong);
     std::printf("  goal: all fifty in at most 5000 ms: %s\n", totalMs <= 5000 ? "met" : "missed");
     return wrong;
 }
@@ -145,6 +241,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const int wrong = FiftyShortest(positions);
+    CostPerNode(positions);
 
     std::mt19937 random(20261221);
     TRequest shuffled;

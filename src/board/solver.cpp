@@ -5,6 +5,7 @@
 #include "solver_construct.h"
 #include "solver_grid.h"
 #include "solver_manhattan.h"
+#include "solver_pattern_search.h"
 #include "solver_patterns.h"
 #include "solver_search.h"
 
@@ -171,7 +172,11 @@ TSolution Solve(const TRequest& request)
     TSearchResult search;
     const std::shared_ptr<const TPatternTables> tables =
         request.useTables ? ReadyPatternTables(puzzle.columns, puzzle.rows) : nullptr;
-    if (tables) {
+    if (tables && TPatternSearch::Suits(*tables)) {
+        TPatternSearch pattern(grid, *tables);
+        search = pattern.Run(puzzle.cells, int(best.size()), budget);
+        solution.usedTables = true;
+    } else if (tables) {
         TPatternHeuristic heuristic(grid, *tables);
         search = IdaStar(grid, puzzle.cells, heuristic, int(best.size()), budget);
         solution.usedTables = true;

@@ -8,7 +8,7 @@ namespace solver::detail {
 std::size_t TPatternTables::Bytes() const
 {
     std::size_t bytes = 0;
-    for (const TPatternGroup& g : groups) bytes += g.excess.size();
+    for (const TPatternGroup& g : groups) bytes += g.excess.size() + g.direct.size();
     return bytes;
 }
 
@@ -171,6 +171,47 @@ bool Breadth(const TGrid& grid, const TCellBits& bits, TPatternGroup& group, con
     return true;
 }
 
+// The direct layout of a built group, entry by entry in the order of the dense ranks: every
+// placement of the tiles, the first tile's cell slowest.
+void MakeDirect(int n, TPatternGroup& group)
+{
+    const int k = int(group.tiles.size());
+    std::uint64_t entries = 1;
+    for (int i = 0; i < k; ++i) {
+        group.power[i] = std::uint32_t(entries);
+        entries *= std::uint64_t(n);
+    }
+    if (entries > kMaxDirectEntries) return;
+    group.direct.assign(size_t((entries + 1) / 2), 0);
+    // Depth-first over the placements: at level i, tile i takes each cell the earlier ones left.
+    struct TStep {
+        std::uint32_t used, index, rank;
+        int next;
+    };
+    TStep stack[kPatternCells + 1];
+    stack[0] = {0, 0, 0, 0};
+    int level = 0;
+    while (level >= 0) {
+        TStep& step = stack[level];
+        if (level == k) {
+            const int excess = group.excess[step.rank >> 1] >> ((step.rank & 1) * 4) & 15;
+            group.direct[step.index >> 1] |= std::uint8_t(excess << ((step.index & 1) * 4));
+            --level;
+            continue;
+        }
+        while (step.next < n && (step.used >> step.next & 1)) ++step.next;
+        if (step.next >= n) {
+            --level;
+            continue;
+        }
+        const int c = step.next++;
+        const int lower = __builtin_popcount(step.used & ((1u << c) - 1));
+        stack[level + 1] = {step.used | 1u << c, step.index + std::uint32_t(c) * group.power[level],
+                            step.rank * std::uint32_t(n - level) + std::uint32_t(c - lower), 0};
+        ++level;
+    }
+}
+
 bool GroupTable(const TGrid& grid, const TCellBits& bits, TPatternGroup& group, const std::atomic<bool>* cancel)
 {
     const int n = grid.cells, k = int(group.tiles.size());
@@ -179,6 +220,7 @@ bool GroupTable(const TGrid& grid, const TCellBits& bits, TPatternGroup& group, 
     const bool done =
         k <= 7 ? Breadth<std::uint32_t>(grid, bits, group, cancel) : Breadth<std::uint64_t>(grid, bits, group, cancel);
     if (!done) group.excess.clear();
+    if (done) MakeDirect(n, group);
     return done;
 }
 
@@ -317,6 +359,15 @@ std::shared_ptr<const TPatternTables> MakePatternTables(int columns, int rows, c
                 tables->member[tile][m].partitions |= std::uint8_t(1u << p);
             }
         }
+    // The search over direct layouts needs nothing else; another keeps the dense ranks.
+    const bool allDirect = std::all_of(tables->groups.begin(), tables->groups.end(),
+                                       [](const TPatternGroup& g) { return !g.direct.empty(); });
+    for (TPatternGroup& g : tables->groups) {
+        if (allDirect)
+            std::vector<std::uint8_t>().swap(g.excess);
+        else
+            std::vector<std::uint8_t>().swap(g.direct);
+    }
     return tables;
 }
 

@@ -68,6 +68,12 @@ struct TPatternGroup {
     // of it stays in the processor's caches; a rare larger excess is stored as 15, which
     // keeps the estimate a lower bound.
     std::vector<std::uint8_t> excess;
+    // The same excesses laid out directly by the cells, when that fits kMaxDirectEntries: the
+    // index of a placement is the sum of cells[i] * power[i], powers of the board's cell count,
+    // so that a move changes it by a constant. About twice the entries, for a look-up without
+    // the other tiles' cells. Once it is made, `excess` is let go.
+    std::vector<std::uint8_t> direct;
+    std::uint32_t power[kPatternCells] = {};
     int Moves(std::uint32_t rank, int manhattan) const
     {
         return manhattan + 2 * (excess[rank >> 1] >> ((rank & 1) * 4) & 15);
@@ -77,6 +83,10 @@ struct TPatternGroup {
 // Groups of tiles that together hold every tile once.
 using TPartition = std::vector<std::vector<int>>;
 constexpr int kMaxPartitions = 4;
+// The most groups the search over direct layouts keeps apart.
+constexpr int kMaxGroups = 16;
+// The largest direct layout: 2 MB. Five tiles on 16 cells take a million entries.
+constexpr std::uint64_t kMaxDirectEntries = std::uint64_t(1) << 22;
 
 // The estimate is the largest of several partitions' sums: each is a lower bound, and where
 // one partition splits two tiles that get in each other's way another may keep them together.
