@@ -7,10 +7,11 @@
 // median is taken over. Run from a RelWithDebInfo or Release build.
 #include "bench_support.h"
 #include "board/solver.h"
+#include "main/hint.h"
 
 #include <algorithm>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -91,8 +92,10 @@ public:
         nodes_ = 0;
         int blank = 0, h = 0;
         for (int cell = 0; cell < 16; ++cell) {
-            if (cells_[size_t(cell)] == 0) blank = cell;
-            else h += distance_[cells_[size_t(cell)]][cell];
+            if (cells_[size_t(cell)] == 0)
+                blank = cell;
+            else
+                h += distance_[cells_[size_t(cell)]][cell];
         }
         for (int bound = h; nodes_ < limit_;) {
             int next = 1 << 30;
@@ -153,10 +156,11 @@ void CostPerNode(const std::vector<TPosition>& positions)
         plainMs += MsSince(start);
     }
     const double solverNs = 1e6 * solverMs / double(solverNodes), plainNs = 1e6 * plainMs / double(plainNodes);
-    std::printf("cost of a position: solver %.1f ns (%.1f M/s), plain Manhattan IDA* %.1f ns (%.1f M/s): "
-                "ratio %.2f\n",
-                solverNs, 1e-3 * double(solverNodes) / solverMs, plainNs, 1e-3 * double(plainNodes) / plainMs,
-                solverNs / plainNs);
+    std::printf(
+        "cost of a position: solver %.1f ns (%.1f M/s), plain Manhattan IDA* %.1f ns (%.1f M/s): "
+        "ratio %.2f\n",
+        solverNs, 1e-3 * double(solverNodes) / solverMs, plainNs, 1e-3 * double(plainNodes) / plainMs,
+        solverNs / plainNs);
     std::printf("  goal: at most 2.00: %s\n", solverNs <= 2 * plainNs ? "met" : "missed");
 }
 
@@ -180,7 +184,7 @@ int FiftyShortest(const std::vector<TPosition>& positions)
             slowest = ms;
             slowestNumber = p.number;
         }
-        within += ms <= solver::kHintBudgetMs && s.shortest;
+        within += ms <= kHintBudgetMs && s.shortest;
         nodes += s.nodes;
         if (!s.shortest || int(s.moves.size()) != p.length) ++wrong;
     }
@@ -188,8 +192,8 @@ int FiftyShortest(const std::vector<TPosition>& positions)
     std::printf(
         "fifty shortest: %zu positions in %.0f ms (tables %.0f ms, search %.0f ms), %lld nodes, "
         "slowest %.1f ms (number %d), %d proven within %d ms, %d wrong\n",
-        positions.size(), totalMs, buildMs, totalMs - buildMs, nodes, slowest, slowestNumber, within,
-        solver::kHintBudgetMs, wrong);
+        positions.size(), totalMs, buildMs, totalMs - buildMs, nodes, slowest, slowestNumber, within, kHintBudgetMs,
+        wrong);
     std::printf("  goal: all fifty in at most 5000 ms: %s\n", totalMs <= 5000 ? "met" : "missed");
     return wrong;
 }
@@ -215,7 +219,7 @@ void Latency(const char* what, const TRequest& base, int rounds)
     for (int i = 0; i < rounds; ++i) {
         TRequest request = base;
         const Clock::time_point start = Clock::now();
-        request.deadline = start + std::chrono::milliseconds(solver::kHintBudgetMs);
+        request.deadline = start + std::chrono::milliseconds(kHintBudgetMs);
         s = solver::Solve(request);
         ms.push_back(MsSince(start));
     }

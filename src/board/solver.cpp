@@ -200,19 +200,6 @@ TSolution Solve(const TRequest& request)
     return solution;
 }
 
-TPuzzle PuzzleFromTables(const board::BoardTable& table, int columns, int rows)
-{
-    TPuzzle puzzle;
-    puzzle.columns = columns;
-    puzzle.rows = rows;
-    // A shape the game cannot hold is left without cells, for Solve to refuse by its size.
-    if (columns < 1 || rows < 1 || columns > board::kMaxSide || rows > board::kMaxSide) return puzzle;
-    const int blankValue = columns * rows;
-    for (int r = 1; r <= rows; ++r)
-        for (int c = 1; c <= columns; ++c) puzzle.cells.push_back(table[r][c] == blankValue ? 0 : table[r][c]);
-    return puzzle;
-}
-
 TMoves CancelPairs(const TMoves& moves)
 {
     TMoves kept;

@@ -35,10 +35,7 @@ inline int LargestByte(std::uint64_t x)
 
 bool TPatternSearch::Suits(const TPatternTables& tables)
 {
-    if (tables.groups.empty() || tables.groups.size() > size_t(kMaxGroups)) return false;
-    for (const TPatternGroup& group : tables.groups)
-        if (group.direct.empty()) return false;
-    return true;
+    return tables.direct && !tables.groups.empty() && tables.groups.size() <= size_t(kMaxGroups);
 }
 
 TPatternSearch::TPatternSearch(const TGrid& grid, const TPatternTables& tables)
@@ -47,7 +44,8 @@ TPatternSearch::TPatternSearch(const TGrid& grid, const TPatternTables& tables)
     const int sides = tables.mirrored ? 2 : 1;
     const int groups = int(tables.groups.size());
     for (int cell = 0; cell < grid.cells; ++cell)
-        for (int tile = 1; tile < grid.cells; ++tile) distance_[cell][tile] = std::uint8_t(grid.Distance(cell, tile - 1));
+        for (int tile = 1; tile < grid.cells; ++tile)
+            distance_[cell][tile] = std::uint8_t(grid.Distance(cell, tile - 1));
     // The reflection in the diagonal through the blank's home: the cell at (r, c) goes to
     // (c, r), and the tile whose home is there with it.
     auto mirrorCell = [&](int cell) { return grid.Column(cell) * grid.columns + grid.Row(cell); };
@@ -62,11 +60,12 @@ TPatternSearch::TPatternSearch(const TGrid& grid, const TPatternTables& tables)
                 entry.table = group.direct.data();
                 entry.slot = std::uint8_t(side * groups + member.group);
                 for (int p = 0; p < tables.partitions; ++p)
-                    if (member.partitions >> p & 1) entry.lanes |= std::uint64_t(1) << (8 * (side * tables.partitions + p));
+                    if (member.partitions >> p & 1)
+                        entry.lanes |= std::uint64_t(1) << (8 * (side * tables.partitions + p));
                 for (std::uint8_t d = board::DirUp; d <= board::DirLeft; ++d) {
                     const board::TStep step = board::kSteps[d];
-                    const int moved = side == 0 ? step.row * grid.columns + step.column
-                                                : step.column * grid.columns + step.row;
+                    const int moved =
+                        side == 0 ? step.row * grid.columns + step.column : step.column * grid.columns + step.row;
                     entry.shift[d] = std::int32_t(moved * std::int64_t(group.power[member.index]));
                 }
                 members_.push_back(entry);
@@ -126,8 +125,8 @@ int TPatternSearch::Start(const std::uint8_t* cells)
 // The depth is at most the bound, itself below the best way known, which on a board of 16 cells
 // is a few hundred moves at most: the recursion is that deep at most.
 template <int kCount>
-bool TPatternSearch::Down(int depth, int blank, std::uint8_t back, std::uint64_t key, int manhattan,
-                          std::uint64_t sums, int bound, int& over)
+bool TPatternSearch::Down(int depth, int blank, std::uint8_t back, std::uint64_t key, int manhattan, std::uint64_t sums,
+                          int bound, int& over)
 {
     constexpr int kMost = kCount > 0 ? kCount : 2 * kMaxPartitions;
     for (std::uint8_t d = board::DirUp; d <= board::DirLeft; ++d) {
@@ -144,7 +143,8 @@ bool TPatternSearch::Down(int depth, int blank, std::uint8_t back, std::uint64_t
 #pragma GCC unroll 8
         for (int m = 0; m < count; ++m) {
             const TSlot& slot = slot_[member[m].slot];
-            excess[m] = std::uint8_t(Nibble(member[m].table, std::uint32_t(std::int32_t(slot.index) + member[m].shift[d])));
+            excess[m] =
+                std::uint8_t(Nibble(member[m].table, std::uint32_t(std::int32_t(slot.index) + member[m].shift[d])));
             childSums += std::uint64_t(std::int64_t(int(excess[m]) - int(slot.excess))) * member[m].lanes;
         }
         const int childManhattan = manhattan + distance_[blank][tile] - distance_[from][tile];
@@ -172,7 +172,8 @@ bool TPatternSearch::Down(int depth, int blank, std::uint8_t back, std::uint64_t
         }
         cells_[blank] = std::uint8_t(tile);
         cells_[from] = 0;
-        if (Down<kCount>(depth + 1, from, board::Opposite(d), moved, childManhattan, childSums, bound, over)) return true;
+        if (Down<kCount>(depth + 1, from, board::Opposite(d), moved, childManhattan, childSums, bound, over))
+            return true;
         cells_[from] = std::uint8_t(tile);
         cells_[blank] = 0;
         for (int m = 0; m < count; ++m) {
@@ -209,12 +210,24 @@ TSearchResult TPatternSearch::Run(const std::vector<std::uint8_t>& start, int li
         int over = INT_MAX;
         bool found = false;
         switch (count_) {
-        case 8: found = Iteration<8>(blank, key, bound, over); break;
-        case 4: found = Iteration<4>(blank, key, bound, over); break;
-        case 3: found = Iteration<3>(blank, key, bound, over); break;
-        case 2: found = Iteration<2>(blank, key, bound, over); break;
-        case 1: found = Iteration<1>(blank, key, bound, over); break;
-        default: found = Iteration<0>(blank, key, bound, over); break;
+        case 8:
+            found = Iteration<8>(blank, key, bound, over);
+            break;
+        case 4:
+            found = Iteration<4>(blank, key, bound, over);
+            break;
+        case 3:
+            found = Iteration<3>(blank, key, bound, over);
+            break;
+        case 2:
+            found = Iteration<2>(blank, key, bound, over);
+            break;
+        case 1:
+            found = Iteration<1>(blank, key, bound, over);
+            break;
+        default:
+            found = Iteration<0>(blank, key, bound, over);
+            break;
         }
         if (found) {
             result.end = TSearchEnd::Found;

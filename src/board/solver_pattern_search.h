@@ -54,8 +54,8 @@ private:
     // once path_ holds a way home; `back` is the move that would undo the last one. kCount is
     // the number of members of every tile, 0 when they differ.
     template <int kCount>
-    bool Down(int depth, int blank, std::uint8_t back, std::uint64_t key, int manhattan, std::uint64_t sums,
-              int bound, int& over);
+    bool Down(int depth, int blank, std::uint8_t back, std::uint64_t key, int manhattan, std::uint64_t sums, int bound,
+              int& over);
     template <int kCount>
     bool Iteration(int blank, std::uint64_t key, int bound, int& over);
 

@@ -176,13 +176,7 @@ bool Breadth(const TGrid& grid, const TCellBits& bits, TPatternGroup& group, con
 void MakeDirect(int n, TPatternGroup& group)
 {
     const int k = int(group.tiles.size());
-    std::uint64_t entries = 1;
-    for (int i = 0; i < k; ++i) {
-        group.power[i] = std::uint32_t(entries);
-        entries *= std::uint64_t(n);
-    }
-    if (entries > kMaxDirectEntries) return;
-    group.direct.assign(size_t((entries + 1) / 2), 0);
+    group.direct.assign(size_t((group.directEntries + 1) / 2), 0);
     // Depth-first over the placements: at level i, tile i takes each cell the earlier ones left.
     struct TStep {
         std::uint32_t used, index, rank;
@@ -214,13 +208,10 @@ void MakeDirect(int n, TPatternGroup& group)
 
 bool GroupTable(const TGrid& grid, const TCellBits& bits, TPatternGroup& group, const std::atomic<bool>* cancel)
 {
-    const int n = grid.cells, k = int(group.tiles.size());
-    group.weights.assign(size_t(k), 1);
-    for (int i = k - 2; i >= 0; --i) group.weights[size_t(i)] = group.weights[size_t(i) + 1] * std::uint32_t(n - i - 1);
+    const int k = int(group.tiles.size());
     const bool done =
         k <= 7 ? Breadth<std::uint32_t>(grid, bits, group, cancel) : Breadth<std::uint64_t>(grid, bits, group, cancel);
     if (!done) group.excess.clear();
-    if (done) MakeDirect(n, group);
     return done;
 }
 
@@ -322,16 +313,14 @@ std::vector<TPartition> PartitionsFor(int columns, int rows)
     return partitions;
 }
 
-std::shared_ptr<const TPatternTables> MakePatternTables(int columns, int rows, const std::atomic<bool>* cancel,
-                                                        std::vector<TPartition> partitions)
+std::shared_ptr<TPatternTables> LayOutPatternTables(int columns, int rows, std::vector<TPartition> partitions)
 {
     if (partitions.empty()) partitions = PartitionsFor(columns, rows);
     if (partitions.empty() || partitions.size() > size_t(kMaxPartitions)) return nullptr;
+    const int n = columns * rows;
     for (const TPartition& partition : partitions)
         for (const std::vector<int>& tiles : partition)
-            if (tiles.empty() || Placements(columns * rows, int(tiles.size())) > kLargestTable) return nullptr;
-    const TGrid grid(columns, rows);
-    const TCellBits bits(grid);
+            if (tiles.empty() || Placements(n, int(tiles.size())) > kLargestTable) return nullptr;
     auto tables = std::make_shared<TPatternTables>();
     tables->columns = columns;
     tables->rows = rows;
@@ -347,7 +336,14 @@ std::shared_ptr<const TPatternTables> MakePatternTables(int columns, int rows, c
                 group.tiles = tiles;
                 std::fill(std::begin(group.indexOf), std::end(group.indexOf), std::int8_t(-1));
                 for (size_t i = 0; i < tiles.size(); ++i) group.indexOf[tiles[i]] = std::int8_t(i);
-                if (!GroupTable(grid, bits, group, cancel)) return nullptr;
+                const int k = int(tiles.size());
+                group.weights.assign(size_t(k), 1);
+                for (int i = k - 2; i >= 0; --i)
+                    group.weights[size_t(i)] = group.weights[size_t(i) + 1] * std::uint32_t(n - i - 1);
+                std::uint64_t power = 1;
+                for (int i = 0; i < k; ++i, power *= std::uint64_t(n))
+                    group.power[i] = power <= kMaxDirectEntries ? std::uint32_t(power) : 0;
+                group.directEntries = power;
                 tables->groups.push_back(std::move(group));
             }
             for (const int tile : tiles) {
@@ -359,16 +355,34 @@ std::shared_ptr<const TPatternTables> MakePatternTables(int columns, int rows, c
                 tables->member[tile][m].partitions |= std::uint8_t(1u << p);
             }
         }
-    // The search over direct layouts needs nothing else; another keeps the dense ranks.
-    const bool allDirect = std::all_of(tables->groups.begin(), tables->groups.end(),
-                                       [](const TPatternGroup& g) { return !g.direct.empty(); });
-    for (TPatternGroup& g : tables->groups) {
-        if (allDirect)
-            std::vector<std::uint8_t>().swap(g.excess);
-        else
-            std::vector<std::uint8_t>().swap(g.direct);
+    // Direct layouts only when every group has one: the search over them needs nothing else.
+    tables->direct = tables->groups.size() <= size_t(kMaxGroups) &&
+                     std::all_of(tables->groups.begin(), tables->groups.end(),
+                                 [](const TPatternGroup& g) { return g.directEntries <= kMaxDirectEntries; });
+    return tables;
+}
+
+std::shared_ptr<const TPatternTables> MakePatternTables(int columns, int rows, const std::atomic<bool>* cancel,
+                                                        std::vector<TPartition> partitions)
+{
+    const std::shared_ptr<TPatternTables> tables = LayOutPatternTables(columns, rows, std::move(partitions));
+    if (!tables) return nullptr;
+    const TGrid grid(columns, rows);
+    const TCellBits bits(grid);
+    for (TPatternGroup& group : tables->groups) {
+        if (!GroupTable(grid, bits, group, cancel)) return nullptr;
+        if (tables->direct) {
+            MakeDirect(grid.cells, group);
+            std::vector<std::uint8_t>().swap(group.excess);
+        }
     }
     return tables;
+}
+
+void KeepPatternTables(std::shared_ptr<const TPatternTables> tables)
+{
+    std::lock_guard<std::mutex> lock(registryMutex);
+    if (!Find(tables->columns, tables->rows)) registry.push_back(std::move(tables));
 }
 
 std::shared_ptr<const TPatternTables> ReadyPatternTables(int columns, int rows)
@@ -441,8 +455,7 @@ bool BuildTables(int columns, int rows, const std::atomic<bool>* cancel)
     // builds of one shape at once both do the work, and the first to end is kept.
     std::shared_ptr<const TPatternTables> tables = MakePatternTables(columns, rows, cancel);
     if (!tables) return false;
-    std::lock_guard<std::mutex> lock(registryMutex);
-    if (!Find(columns, rows)) registry.push_back(std::move(tables));
+    KeepPatternTables(std::move(tables));
     return true;
 }
 

@@ -74,6 +74,7 @@ struct TPatternGroup {
     // the other tiles' cells. Once it is made, `excess` is let go.
     std::vector<std::uint8_t> direct;
     std::uint32_t power[kPatternCells] = {};
+    std::uint64_t directEntries = 0;
     int Moves(std::uint32_t rank, int manhattan) const
     {
         return manhattan + 2 * (excess[rank >> 1] >> ((rank & 1) * 4) & 15);
@@ -105,16 +106,25 @@ struct TPatternTables {
     // On a square board the position reflected in the diagonal through the blank's home cell
     // is as far from home as the position itself, and its look-ups tell something new.
     bool mirrored = false;
+    // Every group in its direct layout (and none in the dense one), else the other way round.
+    bool direct = false;
     std::size_t Bytes() const;
 };
 
 // The partitions the tables of a shape use; none for a shape without tables.
 std::vector<TPartition> PartitionsFor(int columns, int rows);
 
+// The tables of one shape (with `partitions`, or the shape's own when empty) with their groups,
+// members and layouts but no entries; null for partitions the tables cannot hold.
+std::shared_ptr<TPatternTables> LayOutPatternTables(int columns, int rows, std::vector<TPartition> partitions = {});
+
 // Builds the tables of one shape (with `partitions`, or the shape's own when empty); null
 // when cancelled.
 std::shared_ptr<const TPatternTables> MakePatternTables(int columns, int rows, const std::atomic<bool>* cancel,
                                                         std::vector<TPartition> partitions = {});
+
+// Makes these the built tables of their shape, unless the shape has some already.
+void KeepPatternTables(std::shared_ptr<const TPatternTables> tables);
 
 // The built tables of a shape, null until BuildTables has made them.
 std::shared_ptr<const TPatternTables> ReadyPatternTables(int columns, int rows);
