@@ -129,50 +129,73 @@ bool TPatternSearch::Down(int depth, int blank, std::uint8_t back, std::uint64_t
                           int bound, int& over)
 {
     constexpr int kMost = kCount > 0 ? kCount : 2 * kMaxPartitions;
+    // The children within the bound, the nearest to home first: in the last iteration the way
+    // home is met sooner, and before it the order costs nothing.
+    struct TChild {
+        std::uint64_t sums;
+        int h, manhattan, from, tile;
+        std::uint8_t d;
+        std::uint8_t excess[kMost];
+    };
+    TChild children[4];  // four at the start, three below
+    int kept = 0;
     for (std::uint8_t d = board::DirUp; d <= board::DirLeft; ++d) {
         // Undoing the previous move leads back to a position the search has just left.
         if (d == back) continue;
         const int from = grid_.Mover(blank, d);
         if (from < 0) continue;
+        TChild& child = children[kept];
         const int tile = cells_[from];
         const TMember* member = &members_[size_t(first_[tile])];
         const int count = kCount > 0 ? kCount : first_[tile + 1] - first_[tile];
         // Every look-up of the child first, each independent of the others.
-        std::uint8_t excess[kMost];
         std::uint64_t childSums = sums;
 #pragma GCC unroll 8
         for (int m = 0; m < count; ++m) {
             const TSlot& slot = slot_[member[m].slot];
-            excess[m] =
+            child.excess[m] =
                 std::uint8_t(Nibble(member[m].table, std::uint32_t(std::int32_t(slot.index) + member[m].shift[d])));
-            childSums += std::uint64_t(std::int64_t(int(excess[m]) - int(slot.excess))) * member[m].lanes;
+            childSums += std::uint64_t(std::int64_t(int(child.excess[m]) - int(slot.excess))) * member[m].lanes;
         }
-        const int childManhattan = manhattan + distance_[blank][tile] - distance_[from][tile];
-        const int h = childManhattan + 2 * LargestByte(childSums);
-        const int f = depth + 1 + h;
+        child.manhattan = manhattan + distance_[blank][tile] - distance_[from][tile];
+        child.h = child.manhattan + 2 * LargestByte(childSums);
+        const int f = depth + 1 + child.h;
         const bool stop = budget_->Spend();
         if (f > bound || stop) {
             over = std::min(over, f);
             if (stop) return false;
             continue;
         }
+        child.sums = childSums;
+        child.from = from;
+        child.tile = tile;
+        child.d = d;
+        // In order of h as they come.
+        for (int i = kept++; i > 0 && children[i - 1].h > children[i].h; --i) std::swap(children[i - 1], children[i]);
+    }
+    for (int c = 0; c < kept; ++c) {
+        const TChild& child = children[c];
+        const int from = child.from, tile = child.tile;
+        const std::uint8_t d = child.d;
         const std::uint64_t moved = seen_.On() ? TSeen::Moved(key, tile, from, blank) : 0;
         if (seen_.On() && seen_.Known(moved, depth + 1)) continue;
         path_[size_t(depth)] = d;
-        if (h == 0) {
+        if (child.h == 0) {
             path_.resize(size_t(depth) + 1);
             return true;
         }
+        const TMember* member = &members_[size_t(first_[tile])];
+        const int count = kCount > 0 ? kCount : first_[tile + 1] - first_[tile];
         std::uint8_t was[kMost];
         for (int m = 0; m < count; ++m) {
             TSlot& slot = slot_[member[m].slot];
             was[m] = slot.excess;
-            slot.excess = excess[m];
+            slot.excess = child.excess[m];
             slot.index = std::uint32_t(std::int32_t(slot.index) + member[m].shift[d]);
         }
         cells_[blank] = std::uint8_t(tile);
         cells_[from] = 0;
-        if (Down<kCount>(depth + 1, from, board::Opposite(d), moved, childManhattan, childSums, bound, over))
+        if (Down<kCount>(depth + 1, from, board::Opposite(d), moved, child.manhattan, child.sums, bound, over))
             return true;
         cells_[from] = std::uint8_t(tile);
         cells_[blank] = 0;
