@@ -64,8 +64,8 @@ int main(int argc, char** argv)
         solver::TRequest request;
         request.puzzle = p;
         const solver::TSolution s = solver::Solve(request);
-        Check(s.Ok() && s.shortest && LeadsHome(p, s.moves), "a proven way home on " + std::to_string(columns) + "x" +
-                                                                 std::to_string(rows));
+        Check(s.Ok() && s.shortest && LeadsHome(p, s.moves),
+              "a proven way home on " + std::to_string(columns) + "x" + std::to_string(rows));
         ++solves;
         withTables += s.usedTables;
         solver::TablesBytes(columns, rows);
