@@ -230,15 +230,117 @@ void Latency(const char* what, const TRequest& base, int rounds)
                     : (", the way back " + std::to_string(solver::CancelPairs(base.wayBack).size())).c_str());
 }
 
+// A board as the game makes it for a round: its shuffle (random directions, never the reverse
+// of the previous draw, a draw off the board still counting as the previous one) of 5 moves in
+// the first round and 3 more each round, then a player's random moves. The walk is every move
+// made; the way back its reverse.
+TMoves GameBoard(TPuzzle& p, int round, int playerMoves, std::mt19937& random, int& walk)
+{
+    TMoves moves;
+    std::uint8_t previous = 0;
+    for (int made = 0; made < 5 + 3 * (round - 1);) {
+        std::uint8_t d;
+        do {
+            d = std::uint8_t(std::uniform_int_distribution<int>(board::DirUp, board::DirLeft)(random));
+        } while (std::abs(int(previous) - int(d)) == 2);
+        previous = d;
+        if (!solver::ApplyMove(p, d)) continue;
+        moves.push_back(d);
+        ++made;
+    }
+    for (int made = 0; made < playerMoves;) {
+        const std::uint8_t d = std::uint8_t(std::uniform_int_distribution<int>(board::DirUp, board::DirLeft)(random));
+        if (!solver::ApplyMove(p, d)) continue;
+        moves.push_back(d);
+        ++made;
+    }
+    walk = int(moves.size());
+    TMoves back;
+    for (auto d = moves.rbegin(); d != moves.rend(); ++d) back.push_back(board::Opposite(*d));
+    return back;
+}
+
+// The large boards: the solver's own way within the hint's budget, without the way back (as
+// board-solve), against the walk that made the board and the lower bound; on 5 x 4 and 5 x 5
+// against the best way a run of `referenceSeconds` finds. Prints the medians by shape.
+void LargeBoards(int seeds, int referenceSeconds)
+{
+    struct TShape {
+        int columns, rows;
+        bool reference;
+    };
+    const TShape shapes[] = {{5, 4, true},    {5, 5, true},   {12, 9, false},
+                             {12, 12, false}, {30, 8, false}, {17, 15, false}};
+    std::mt19937 random(20270102);
+    std::vector<double> largeRatios;
+    int overWalk = 0, overBack = 0, boards = 0;
+    for (const TShape& shape : shapes) {
+        std::vector<double> ratios;
+        for (const int round : {10, 30, 100})
+            for (int seed = 0; seed < seeds; ++seed) {
+                TPuzzle p = solver::HomePuzzle(shape.columns, shape.rows);
+                int walk = 0;
+                const TMoves back = GameBoard(p, round, 100, random, walk);
+                TRequest request;
+                request.puzzle = p;
+                request.deadline = solver::DeadlineIn(kHintBudgetMs);
+                const TSolution own = solver::Solve(request);
+                request.wayBack = back;
+                request.deadline = solver::DeadlineIn(kHintBudgetMs);
+                const TSolution withBack = solver::Solve(request);
+                ++boards;
+                overWalk += int(own.moves.size()) > walk;
+                overBack += withBack.moves.size() > solver::CancelPairs(back).size();
+                double against = solver::LowerBound(p);
+                if (shape.reference) {
+                    TRequest longer;
+                    longer.puzzle = p;
+                    longer.wayBack = back;
+                    longer.deadline = solver::DeadlineIn(1000 * referenceSeconds);
+                    against = double(solver::Solve(longer).moves.size());
+                }
+                ratios.push_back(against > 0 ? double(own.moves.size()) / against : 1.0);
+                if (std::getenv("BENCH_VERBOSE"))
+                    std::printf(
+                        "  %dx%d round %d: walk %d, back %zu, bound %d, own %zu (%s, %lld nodes), with the way back "
+                        "%zu\n",
+                        shape.columns, shape.rows, round, walk, solver::CancelPairs(back).size(), solver::LowerBound(p),
+                        own.moves.size(), own.shortest ? "shortest" : "unproven", own.nodes, withBack.moves.size());
+                if (!shape.reference) largeRatios.push_back(ratios.back());
+            }
+        std::printf(
+            "large boards %d x %d: median %.3f, longest %.3f x %s (rounds 10, 30, 100 and 100 player moves, %d "
+            "each)\n",
+            shape.columns, shape.rows, bench::Median(ratios), *std::max_element(ratios.begin(), ratios.end()),
+            shape.reference ? ("the best of " + std::to_string(referenceSeconds) + " s").c_str() : "the lower bound",
+            seeds);
+    }
+    std::printf(
+        "large boards: %d boards, %d ways longer than their walk, %d longer than the way back; the four large "
+        "shapes' median %.3f x the lower bound\n",
+        boards, overWalk, overBack, bench::Median(largeRatios));
+    std::printf("  goal: none longer than the walk, median at most 1.25: %s\n",
+                overWalk == 0 && overBack == 0 && bench::Median(largeRatios) <= 1.25 ? "met" : "missed");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fputs("usage: bench_solver FILE [ROUNDS]\n", stderr);
+        std::fputs(
+            "usage: bench_solver FILE [ROUNDS [SEEDS [REFERENCE_SECONDS]]]\n"
+            "       bench_solver --large [SEEDS [REFERENCE_SECONDS]]\n",
+            stderr);
         return 2;
     }
+    if (std::string(argv[1]) == "--large") {
+        LargeBoards(argc > 2 ? std::max(1, std::atoi(argv[2])) : 5, argc > 3 ? std::max(1, std::atoi(argv[3])) : 60);
+        return 0;
+    }
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 9;
+    const int seeds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
+    const int referenceSeconds = argc > 4 ? std::max(1, std::atoi(argv[4])) : 60;
     const std::vector<TPosition> positions = ReadPositions(argv[1]);
     if (positions.empty()) {
         std::fprintf(stderr, "bench_solver: no positions in %s\n", argv[1]);
@@ -268,5 +370,6 @@ int main(int argc, char** argv)
     Latency("12x9 after a 62-move scramble", large, rounds);
 
     TableFigures();
+    LargeBoards(seeds, referenceSeconds);
     return wrong == 0 ? 0 : 1;
 }

@@ -171,6 +171,31 @@ void LargeBoardsNeverBeatTheWayBack()
     }
 }
 
+// Without a way back, as board-solve asks: on a board a short walk from home the solver's own
+// search finds a way no longer than the walk, where the line-by-line way is many times longer.
+// A budget in positions, so that the answer is the same on any machine.
+void LargeBoardsWithoutAWayBack()
+{
+    const struct {
+        int columns, rows, length;
+    } cases[] = {{5, 4, 60}, {5, 5, 60}, {12, 9, 40}, {12, 12, 40}, {30, 8, 40}, {17, 15, 40}};
+    std::mt19937 random(20270102);
+    for (const auto& c : cases) {
+        TPuzzle p = solver::HomePuzzle(c.columns, c.rows);
+        Walk(p, c.length, random);
+        TRequest request;
+        request.puzzle = p;
+        request.maxNodes = 300000;
+        const TSolution s = solver::Solve(request);
+        const std::string what =
+            std::to_string(c.columns) + "x" + std::to_string(c.rows) + " after " + std::to_string(c.length) + " moves";
+        Check(s.Ok() && LeadsHome(p, s.moves), what + ": the way leads home");
+        Check(int(s.moves.size()) <= c.length && int(s.moves.size()) >= solver::LowerBound(p),
+              what + ": " + std::to_string(s.moves.size()) + " moves, between the bound " +
+                  std::to_string(solver::LowerBound(p)) + " and the walk");
+    }
+}
+
 void EveryShapeWithoutAWayBack()
 {
     // A shuffled board of every shape the game can hold, solved at once with no way back to
@@ -471,6 +496,7 @@ int main(int argc, char** argv)
         AProvenWayStaysShortestMoveByMove();
         ShortestOnSmallBoards();
         LargeBoardsNeverBeatTheWayBack();
+        LargeBoardsWithoutAWayBack();
         EveryShapeWithoutAWayBack();
     }
     return plain::Summary();

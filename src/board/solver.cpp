@@ -2,18 +2,25 @@
 
 #include <unordered_map>
 
+#include "solver_beam.h"
 #include "solver_construct.h"
 #include "solver_grid.h"
 #include "solver_manhattan.h"
 #include "solver_pattern_search.h"
 #include "solver_patterns.h"
 #include "solver_search.h"
+#include "solver_weighted.h"
 
 namespace solver {
 
 using namespace detail;
 
 namespace {
+
+// The beam's widths: from a few positions a move, four times as many each run.
+constexpr int kFirstBeam = 16;
+constexpr int kBeamGrowth = 4;
+constexpr int kWidestBeam = 1 << 16;
 
 int BlankCell(const TPuzzle& puzzle)
 {
@@ -170,6 +177,8 @@ TSolution Solve(const TRequest& request)
     if (wayBack && deadline && request.deadline > now) searchLimits.deadline = now + (request.deadline - now) * 3 / 4;
     TBudget budget(searchLimits);
     TSearchResult search;
+    bool improved = false;  // a way found by the searches for large boards: no line-by-line way after it
+    long long extraNodes = 0;
     const std::shared_ptr<const TPatternTables> tables =
         request.useTables ? ReadyPatternTables(puzzle.columns, puzzle.rows) : nullptr;
     if (tables && TPatternSearch::Suits(*tables)) {
@@ -181,23 +190,59 @@ TSolution Solve(const TRequest& request)
         search = IdaStar(grid, puzzle.cells, heuristic, int(best.size()), budget);
         solution.usedTables = true;
     } else {
+        // Beyond the pattern tables' boards a proof seldom fits a hint's time: first the
+        // weighted searches, each bounded by the best way so far, then the proof with what
+        // time is left.
+        if (grid.cells > kPatternCells) {
+            // Half the time for the weighted search, which finds a way near the bound when the
+            // board is near enough home; then the beam, widening while time is left.
+            TRequest half = searchLimits;
+            const TClock::time_point at = TClock::now();
+            if (half.deadline != TClock::time_point::max() && half.deadline > at)
+                half.deadline = at + (half.deadline - at) / 2;
+            TBudget first(half);
+            TManhattanConflicts heuristic(grid);
+            TSearchResult found = WeightedIdaStar(grid, puzzle.cells, heuristic, kWeight, int(best.size()), first);
+            extraNodes = first.Nodes();
+            if (found.end == TSearchEnd::Found) {
+                best = std::move(found.moves);
+                improved = true;
+            }
+            for (int width = kFirstBeam; !budget.Stopped(); width *= kBeamGrowth) {
+                TMoves beam;
+                if (BeamSearch(grid, puzzle.cells, width, int(best.size()), budget, beam)) {
+                    best = std::move(beam);
+                    improved = true;
+                }
+                if (width >= kWidestBeam) break;
+            }
+        }
         TManhattanConflicts heuristic(grid);
-        search = IdaStar(grid, puzzle.cells, heuristic, int(best.size()), budget);
+        search = budget.Stopped() ? TSearchResult{} : IdaStar(grid, puzzle.cells, heuristic, int(best.size()), budget);
     }
-    solution.nodes = budget.Nodes();
+    solution.nodes = budget.Nodes() + extraNodes;
     if (search.end == TSearchEnd::Found) {
         solution.moves = std::move(search.moves);
         solution.shortest = true;
         return solution;
     }
     solution.shortest = search.end == TSearchEnd::Exhausted;
-    if (wayBack && !solution.shortest) {
+    if (wayBack && !solution.shortest && !improved) {
         TBudget rest(request);
         TMoves built;
         if (Construct(grid, puzzle.cells, &rest, built) && built.size() < best.size()) best.swap(built);
     }
     solution.moves = std::move(best);
     return solution;
+}
+
+int LowerBound(const TPuzzle& puzzle)
+{
+    TSolution refused;
+    if (!Check(puzzle, refused)) return -1;
+    const TGrid grid(puzzle.columns, puzzle.rows);
+    TManhattanConflicts heuristic(grid);
+    return heuristic.Start(puzzle.cells.data());
 }
 
 TMoves CancelPairs(const TMoves& moves)

@@ -76,6 +76,10 @@ TClock::time_point DeadlineIn(int milliseconds);
 
 TSolution Solve(const TRequest& request);
 
+// The Manhattan distance with linear conflicts: a lower bound on the moves home of any board
+// the game can hold; -1 for one that Solve refuses.
+int LowerBound(const TPuzzle& puzzle);
+
 // The moves without the pairs that undo each other (a move then its opposite), however nested.
 TMoves CancelPairs(const TMoves& moves);
 

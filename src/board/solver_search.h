@@ -30,7 +30,9 @@ struct TSearchResult {
 // kept in the processor's cache, where a newer position simply takes an older one's place.
 class TSeen {
 public:
-    explicit TSeen(int cells) : slots_(cells <= 16 ? kSlots : 0) {}
+    // `fingerprints`: on any board, with keys that may be shared (TZobrist), for a search
+    // that need not prove what it finds.
+    explicit TSeen(int cells, bool fingerprints = false) : slots_(cells <= 16 || fingerprints ? kSlots : 0) {}
     bool On() const { return !slots_.empty(); }
     static std::uint64_t Key(const std::vector<std::uint8_t>& cells)
     {
