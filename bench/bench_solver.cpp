@@ -9,6 +9,8 @@
 #include "board/solver.h"
 #include "main/hint.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -230,6 +232,40 @@ void Latency(const char* what, const TRequest& base, int rounds)
                     : (", the way back " + std::to_string(solver::CancelPairs(base.wayBack).size())).c_str());
 }
 
+// The first key on each of the fifty, as the game has it: no tables in memory, the build's
+// files read at the key and the read counted in the budget. Proven count and the lengths
+// against the shortest.
+void FirstPress(const std::vector<TPosition>& positions)
+{
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string dir = length > 0 ? std::string(self, std::size_t(length)) : std::string();
+    dir = dir.substr(0, dir.find_last_of('/')) + "/../share/jogak/";
+    int proven = 0;
+    std::vector<double> ratios, ms;
+    for (const TPosition& p : positions) {
+        solver::DropTables();
+        const Clock::time_point start = Clock::now();
+        TRequest request;
+        request.puzzle = p.puzzle;
+        request.deadline = start + std::chrono::milliseconds(kHintBudgetMs);
+        if (!solver::LoadTables(4, 4, dir + solver::TablesFileName(4, 4))) {
+            std::printf("first press: no tables in %s\n", dir.c_str());
+            return;
+        }
+        const double loadMs = MsSince(start);
+        const TSolution s = solver::Solve(request);
+        ms.push_back(loadMs);
+        proven += s.shortest;
+        ratios.push_back(double(s.moves.size()) / p.length);
+    }
+    std::printf(
+        "first press on the fifty (tables read at the key, %.1f ms median): %d proven within %d ms, lengths "
+        "median %.2f, longest %.2f x the shortest\n",
+        bench::Median(ms), proven, kHintBudgetMs, bench::Median(ratios),
+        *std::max_element(ratios.begin(), ratios.end()));
+}
+
 // A board as the game makes it for a round: its shuffle (random directions, never the reverse
 // of the previous draw, a draw off the board still counting as the previous one) of 5 moves in
 // the first round and 3 more each round, then a player's random moves. The walk is every move
@@ -348,6 +384,7 @@ int main(int argc, char** argv)
     }
     const int wrong = FiftyShortest(positions);
     CostPerNode(positions);
+    FirstPress(positions);
 
     std::mt19937 random(20261221);
     TRequest shuffled;
