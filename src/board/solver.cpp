@@ -6,6 +6,7 @@
 #include "solver_construct.h"
 #include "solver_grid.h"
 #include "solver_manhattan.h"
+#include "solver_pattern_heuristic.h"
 #include "solver_pattern_search.h"
 #include "solver_patterns.h"
 #include "solver_search.h"

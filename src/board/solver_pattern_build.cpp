@@ -1,7 +1,8 @@
-#include "solver_patterns.h"
-
+// The tables' build: each group's breadth-first search, its direct layout, and the tables of
+// a shape laid out from its partitions.
 #include <algorithm>
-#include <mutex>
+
+#include "solver_patterns.h"
 
 namespace solver::detail {
 
@@ -13,13 +14,6 @@ std::size_t TPatternTables::Bytes() const
 }
 
 namespace {
-
-std::uint64_t Placements(int n, int k)
-{
-    std::uint64_t count = 1;
-    for (int i = 0; i < k; ++i) count *= std::uint64_t(n - i);
-    return count;
-}
 
 // Ranks must fit 32 bits with the blank's region beside them in the search's bit set.
 constexpr std::uint64_t kLargestTable = std::uint64_t(1) << 27;
@@ -215,103 +209,7 @@ bool GroupTable(const TGrid& grid, const TCellBits& bits, TPatternGroup& group, 
     return done;
 }
 
-std::mutex registryMutex;
-std::vector<std::shared_ptr<const TPatternTables>> registry;
-
-std::shared_ptr<const TPatternTables> Find(int columns, int rows)
-{
-    for (const auto& tables : registry)
-        if (tables->columns == columns && tables->rows == rows) return tables;
-    return nullptr;
-}
-
-// The fifteen-puzzle's partitions, chosen by measurement among the splits into three connected
-// groups of five: the one that alone prunes a search of hard positions most, then each time the
-// one that added to those before cuts that search most. Groups of five build in a tenth of the
-// time of groups of six, and four such partitions, each position also looked up reflected,
-// prune more than one split into six, six and three does.
-std::vector<TPartition> FifteenPartitions()
-{
-    return {
-        {{1, 2, 3, 6, 7}, {4, 8, 11, 12, 15}, {5, 9, 10, 13, 14}},
-        {{1, 2, 3, 4, 5}, {6, 9, 10, 13, 14}, {7, 8, 11, 12, 15}},
-        {{1, 2, 5, 6, 7}, {3, 4, 8, 12, 15}, {9, 10, 11, 13, 14}},
-        {{1, 2, 3, 4, 7}, {5, 6, 9, 10, 13}, {8, 11, 12, 14, 15}},
-    };
-}
-
 }  // namespace
-
-std::vector<TPartition> PartitionsFor(int columns, int rows)
-{
-    const int n = columns * rows;
-    // A board of one line needs none: its tiles cannot pass each other, so the Manhattan
-    // distance is exact there.
-    if (columns < 2 || rows < 2 || n > kPatternCells) return {};
-    if (columns == 4 && rows == 4) return FifteenPartitions();
-    const bool wide = columns >= rows;
-    const int across = wide ? rows : columns, length = n / across;
-    auto largest = [&](std::uint64_t entries) {
-        int k = 1;
-        while (k < n - 1 && Placements(n, k + 1) <= entries) ++k;
-        return k;
-    };
-    const int k = largest(kMaxGroupEntries);
-    // On a board of two lines the tiles have so little room to pass each other that groups of
-    // five leave the hardest positions to a search of hundreds of millions: there the first
-    // partition has groups as large as a few megabytes allow, for a few seconds more building.
-    const int large = across == 2 ? largest(kMaxLargeGroupEntries) : k;
-    // One group of every tile is the exact distance: nothing to add to it.
-    if (large == n - 1) {
-        std::vector<int> all;
-        for (int tile = 1; tile < n; ++tile) all.push_back(tile);
-        return {{all}};
-    }
-    // Groups of neighbours share the blank's detours. Three cuts put the boundaries between
-    // groups in different places: blocks across the longer side, the same with the order across
-    // reversed, and runs along each line of the longer side, the short ends that are left joined
-    // where they fit together.
-    auto cellAt = [&](int along, int side) { return wide ? side * columns + along : along * columns + side; };
-    std::vector<TPartition> partitions;
-    auto add = [&](TPartition groups) {
-        for (std::vector<int>& g : groups) std::sort(g.begin(), g.end());
-        std::sort(groups.begin(), groups.end());
-        if (std::find(partitions.begin(), partitions.end(), groups) == partitions.end()) partitions.push_back(groups);
-    };
-    auto blocks = [&](bool reversed, int size) {
-        std::vector<int> order;
-        for (int i = 0; i < n; ++i) {
-            const int cell = cellAt(i / across, reversed ? across - 1 - i % across : i % across);
-            if (cell != n - 1) order.push_back(cell + 1);
-        }
-        TPartition groups;
-        for (size_t i = 0; i < order.size(); i += size_t(size))
-            groups.emplace_back(order.begin() + std::ptrdiff_t(i),
-                                order.begin() + std::ptrdiff_t(std::min(order.size(), i + size_t(size))));
-        add(groups);
-    };
-    if (large > k) blocks(false, large);
-    blocks(false, k);
-    blocks(true, k);
-    std::vector<std::pair<int, std::vector<int>>> runs;  // by where along the line they start
-    for (int side = 0; side < across; ++side)
-        for (int start = 0; start < length; start += k) {
-            std::vector<int> run;
-            for (int along = start; along < std::min(length, start + k); ++along)
-                if (cellAt(along, side) != n - 1) run.push_back(cellAt(along, side) + 1);
-            runs.emplace_back(start, run);
-        }
-    std::stable_sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    TPartition groups;
-    for (const auto& run : runs) {
-        if (!groups.empty() && groups.back().size() + run.second.size() <= size_t(k) && run.first > 0)
-            groups.back().insert(groups.back().end(), run.second.begin(), run.second.end());
-        else
-            groups.push_back(run.second);
-    }
-    add(groups);
-    return partitions;
-}
 
 std::shared_ptr<TPatternTables> LayOutPatternTables(int columns, int rows, std::vector<TPartition> partitions)
 {
@@ -379,98 +277,4 @@ std::shared_ptr<const TPatternTables> MakePatternTables(int columns, int rows, c
     return tables;
 }
 
-void KeepPatternTables(std::shared_ptr<const TPatternTables> tables)
-{
-    std::lock_guard<std::mutex> lock(registryMutex);
-    if (!Find(tables->columns, tables->rows)) registry.push_back(std::move(tables));
-}
-
-std::shared_ptr<const TPatternTables> ReadyPatternTables(int columns, int rows)
-{
-    std::lock_guard<std::mutex> lock(registryMutex);
-    return Find(columns, rows);
-}
-
-TPatternHeuristic::TPatternHeuristic(const TGrid& grid, const TPatternTables& tables)
-    : tables_(tables), cells_(grid.cells)
-{
-    for (int a = 0; a < grid.cells; ++a)
-        for (int b = 0; b < grid.cells; ++b) distance_[a][b] = std::uint8_t(grid.Distance(a, b));
-    for (int cell = 0; cell < grid.cells && tables.mirrored; ++cell) {
-        mirrorCell_[cell] = grid.Column(cell) * grid.columns + grid.Row(cell);
-        mirrorTile_[cell] = cell == 0 ? 0 : mirrorCell_[cell - 1] + 1;
-    }
-}
-
-int TPatternHeuristic::Start(const std::uint8_t* cells)
-{
-    depth_ = 0;
-    int most = 0;
-    for (int s = 0; s < (tables_.mirrored ? 2 : 1); ++s) {
-        TSide& side = side_[s];
-        for (int cell = 0; cell < cells_; ++cell)
-            side.board[s ? mirrorCell_[cell] : cell] = std::uint8_t(s ? mirrorTile_[cells[cell]] : cells[cell]);
-        for (size_t g = 0; g < tables_.groups.size(); ++g) {
-            const TPatternGroup& group = tables_.groups[g];
-            std::uint8_t where[kPatternCells];
-            side.cellsOf[g] = 0;
-            for (int cell = 0; cell < cells_; ++cell)
-                if (side.board[cell] && group.indexOf[side.board[cell]] >= 0) {
-                    where[group.indexOf[side.board[cell]]] = std::uint8_t(cell);
-                    side.cellsOf[g] |= 1u << cell;
-                }
-            side.rank[g] = PlacementRank(where, int(group.tiles.size()), cells_);
-            side.manhattan[g] = 0;
-            for (size_t i = 0; i < group.tiles.size(); ++i)
-                side.manhattan[g] += distance_[where[i]][group.tiles[i] - 1];
-            side.value[g] = group.Moves(side.rank[g], side.manhattan[g]);
-        }
-        std::fill(side.sum, side.sum + kMaxPartitions, 0);
-        for (int tile = 1; tile < cells_; ++tile)
-            for (int m = 0; m < tables_.memberCount[tile]; ++m) {
-                const TPatternTables::TMember& member = tables_.member[tile][m];
-                // Each group counts once in each partition: at its first tile.
-                if (tables_.groups[member.group].tiles.front() != tile) continue;
-                for (int p = 0; p < tables_.partitions; ++p)
-                    if (member.partitions >> p & 1) side.sum[p] += side.value[member.group];
-            }
-        for (int p = 0; p < tables_.partitions; ++p) most = std::max(most, side.sum[p]);
-    }
-    return most;
-}
-
 }  // namespace solver::detail
-
-namespace solver {
-
-using namespace detail;
-
-bool ShapeHasTables(int columns, int rows) { return !PartitionsFor(columns, rows).empty(); }
-
-bool BuildTables(int columns, int rows, const std::atomic<bool>* cancel)
-{
-    if (!ShapeHasTables(columns, rows)) return false;
-    if (ReadyPatternTables(columns, rows)) return true;
-    // Built without the lock, so that a solve on another thread can go on meanwhile; two
-    // builds of one shape at once both do the work, and the first to end is kept.
-    std::shared_ptr<const TPatternTables> tables = MakePatternTables(columns, rows, cancel);
-    if (!tables) return false;
-    KeepPatternTables(std::move(tables));
-    return true;
-}
-
-bool TablesReady(int columns, int rows) { return ReadyPatternTables(columns, rows) != nullptr; }
-
-std::size_t TablesBytes(int columns, int rows)
-{
-    const std::shared_ptr<const TPatternTables> tables = ReadyPatternTables(columns, rows);
-    return tables ? tables->Bytes() : 0;
-}
-
-void DropTables()
-{
-    std::lock_guard<std::mutex> lock(registryMutex);
-    registry.clear();
-}
-
-}  // namespace solver
