@@ -18,6 +18,13 @@ using namespace detail;
 
 namespace {
 
+// With a way back the search takes three quarters of the time; the line-by-line way, which on
+// a board far from home may be the shorter, the rest. On a large board the weighted search
+// takes half of the search's time, the beam the rest.
+constexpr int kShareOf = 4;
+constexpr int kSearchShare = 3;
+constexpr int kWeightedShare = 2;
+
 // The beam's widths: from a few positions a move, four times as many each run.
 constexpr int kFirstBeam = 16;
 constexpr int kBeamGrowth = 4;
@@ -98,24 +105,14 @@ bool Check(const TPuzzle& p, TSolution& solution)
     return true;
 }
 
-// A position's fingerprint, changed by a move in constant time.
-std::uint64_t Mix(std::uint64_t x)
-{
-    x += 0x9E3779B97F4A7C15ull;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-    return x ^ (x >> 31);
-}
-std::uint64_t Key(int cell, int value) { return Mix(std::uint64_t(cell) << 8 | std::uint64_t(value)); }
-
 // The way back with its detours cut: wherever it passes a position twice, the part between is
 // dropped. Empty and false when the way does not lead home.
 bool CutDetours(const TPuzzle& puzzle, const TGrid& grid, const TMoves& way, TMoves& cut)
 {
     std::vector<std::uint8_t> cells = puzzle.cells;
     int blank = BlankCell(puzzle);
-    std::uint64_t key = 0;
-    for (int cell = 0; cell < grid.cells; ++cell) key ^= Key(cell, cells[size_t(cell)]);
+    const TZobrist zobrist(grid.cells);
+    std::uint64_t key = zobrist.Key(cells);
     std::unordered_map<std::uint64_t, size_t> stepOf{{key, 0}};
     std::vector<std::uint64_t> keys{key};
     cut.clear();
@@ -126,7 +123,7 @@ bool CutDetours(const TPuzzle& puzzle, const TGrid& grid, const TMoves& way, TMo
             return false;
         }
         const int tile = cells[size_t(from)];
-        key ^= Key(from, tile) ^ Key(blank, 0) ^ Key(blank, tile) ^ Key(from, 0);
+        key = zobrist.Moved(key, tile, from, blank);
         cells[size_t(blank)] = std::uint8_t(tile);
         cells[size_t(from)] = 0;
         blank = from;
@@ -175,7 +172,8 @@ TSolution Solve(const TRequest& request)
     TRequest searchLimits = request;
     const bool deadline = request.deadline != TClock::time_point::max();
     const TClock::time_point now = TClock::now();
-    if (wayBack && deadline && request.deadline > now) searchLimits.deadline = now + (request.deadline - now) * 3 / 4;
+    if (wayBack && deadline && request.deadline > now)
+        searchLimits.deadline = now + (request.deadline - now) * kSearchShare / kShareOf;
     TBudget budget(searchLimits);
     TSearchResult search;
     bool improved = false;  // a way found by the searches for large boards: no line-by-line way after it
@@ -200,7 +198,7 @@ TSolution Solve(const TRequest& request)
             TRequest half = searchLimits;
             const TClock::time_point at = TClock::now();
             if (half.deadline != TClock::time_point::max() && half.deadline > at)
-                half.deadline = at + (half.deadline - at) / 2;
+                half.deadline = at + (half.deadline - at) * kWeightedShare / kShareOf;
             TBudget first(half);
             TManhattanConflicts heuristic(grid);
             TSearchResult found = WeightedIdaStar(grid, puzzle.cells, heuristic, kWeight, int(best.size()), first);
@@ -271,11 +269,9 @@ TPuzzle HomePuzzle(int columns, int rows)
 bool ApplyMove(TPuzzle& puzzle, std::uint8_t direction)
 {
     const int blank = BlankCell(puzzle);
-    if (blank < 0 || !board::IsDirection(direction) || puzzle.columns < 1) return false;
-    const board::TStep step = board::kSteps[direction];
-    const int row = blank / puzzle.columns - step.row, column = blank % puzzle.columns - step.column;
-    if (row < 0 || row >= puzzle.rows || column < 0 || column >= puzzle.columns) return false;
-    const int from = row * puzzle.columns + column;
+    if (blank < 0 || !board::IsDirection(direction)) return false;
+    const int from = TGrid::Mover(puzzle.columns, puzzle.rows, blank, direction);
+    if (from < 0 || size_t(from) >= puzzle.cells.size()) return false;
     puzzle.cells[size_t(blank)] = puzzle.cells[size_t(from)];
     puzzle.cells[size_t(from)] = 0;
     return true;

@@ -15,6 +15,9 @@ std::size_t TPatternTables::Bytes() const
 
 namespace {
 
+// How often a build looks at its cancel flag, in states: a few times a millisecond.
+constexpr long long kCancelPollPeriod = 1 << 16;
+
 // Ranks must fit 32 bits with the blank's region beside them in the search's bit set.
 constexpr std::uint64_t kLargestTable = std::uint64_t(1) << 27;
 
@@ -120,7 +123,7 @@ bool Breadth(const TGrid& grid, const TCellBits& bits, TPatternGroup& group, con
     for (int depth = 0; !frontier.empty(); ++depth) {
         size_t count = 0;
         for (const TPacked state : frontier) {
-            if ((++done & 0xFFFF) == 0 && cancel && cancel->load(std::memory_order_relaxed)) return false;
+            if (++done % kCancelPollPeriod == 0 && cancel && cancel->load(std::memory_order_relaxed)) return false;
             if (next.size() < count + 4 * kPatternCells)
                 next.resize(std::max(next.size() * 2, count + 4 * kPatternCells));
             std::fill(owner, owner + kPatternCells, std::int8_t(-1));

@@ -21,39 +21,6 @@ namespace solver::detail {
 constexpr int kWeightUnit = 4;
 constexpr int kWeight = 5;
 
-// A position's fingerprint on any board: a random word for every tile in every cell, combined
-// by exclusive or, so that a move changes it by two of them. Two positions may share one; a
-// search that relies on it may then miss a way, never take a wrong one.
-class TZobrist {
-public:
-    explicit TZobrist(int cells) : words_(size_t(cells) * 256)
-    {
-        std::uint64_t x = 0x2545F4914F6CDD1Dull;
-        for (std::uint64_t& word : words_) {
-            x += 0x9E3779B97F4A7C15ull;
-            std::uint64_t z = x;
-            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-            z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-            word = z ^ (z >> 31);
-        }
-    }
-    std::uint64_t Key(const std::vector<std::uint8_t>& cells) const
-    {
-        std::uint64_t key = 0;
-        for (size_t cell = 0; cell < cells.size(); ++cell)
-            if (cells[cell]) key ^= Word(int(cell), cells[cell]);
-        return key;
-    }
-    std::uint64_t Moved(std::uint64_t key, int tile, int from, int to) const
-    {
-        return key ^ Word(from, tile) ^ Word(to, tile);
-    }
-
-private:
-    std::uint64_t Word(int cell, int tile) const { return words_[size_t(cell) * 256 + size_t(tile)]; }
-    std::vector<std::uint64_t> words_;
-};
-
 // Looks for a way home shorter than `limit` moves with g + weight / kWeightUnit * h within a
 // bound that grows as IDA*'s does. The children of a position are tried nearest to home
 // first, so that the first dive is the greedy way home. THeuristic as for IdaStar.
