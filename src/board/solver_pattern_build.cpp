@@ -80,92 +80,145 @@ void SortStates(std::vector<T>& states, std::vector<T>& spare, int bitsUsed)
     }
 }
 
+template <class TPacked>
+class TBreadth {
+public:
+    TBreadth(const TGrid& grid, const TCellBits& bits, TPatternGroup& group)
+        : grid_(grid),
+          bits_(bits),
+          group_(group),
+          n_(grid.cells),
+          k_(int(group.tiles.size())),
+          placements_(std::uint32_t(Placements(n_, k_))),
+          seen_((std::size_t(placements_) * std::size_t(n_) + 63) / 64),
+          placed_((placements_ + 63) / 64)
+    {
+        group_.excess.assign((placements_ + 1) / 2, 0);
+    }
+
+    // The whole search, level by level; false when cancelled.
+    bool Run(const std::atomic<bool>* cancel)
+    {
+        std::vector<TPacked> frontier{Home()}, next;
+        long long done = 0;
+        for (int depth = 0; !frontier.empty(); ++depth) {
+            size_t count = 0;
+            for (const TPacked state : frontier) {
+                if (++done % kCancelPollPeriod == 0 && cancel && cancel->load(std::memory_order_relaxed)) return false;
+                if (next.size() < count + 4 * kPatternCells)
+                    next.resize(std::max(next.size() * 2, count + 4 * kPatternCells));
+                Unpack(state);
+                // The states come in the order of their ranks, so this is a walk through the table.
+                const std::uint32_t rank = PlacementRank(cell_, k_, n_);
+                Record(rank, depth);
+                count += Expand(state, rank, &next[count]);
+            }
+            next.resize(count);
+            SortStates(next, frontier, 4 * (k_ + 1));
+            frontier.swap(next);
+        }
+        return true;
+    }
+
+private:
+    int Name(std::uint32_t free, int cell) const
+    {
+        return bits_.names[std::size_t(free) * kPatternCells + std::size_t(cell)];
+    }
+
+    // Whether the state was new, marking it seen; without a branch, since the answer is a coin
+    // toss that the processor would keep guessing wrong.
+    bool Visit(std::uint32_t rank, int name)
+    {
+        const std::size_t index = std::size_t(rank) * std::size_t(n_) + std::size_t(name);
+        std::uint64_t& word = seen_[index / 64];
+        const std::uint64_t bit = std::uint64_t(1) << (index % 64);
+        const bool fresh = (word & bit) == 0;
+        word |= bit;
+        return fresh;
+    }
+
+    // Home: every tile of the group in its cell, the blank in the region of its own home.
+    TPacked Home()
+    {
+        TPacked home = 0;
+        std::uint32_t occupied = 0;
+        for (int i = 0; i < k_; ++i) {
+            cell_[i] = std::uint8_t(group_.tiles[size_t(i)] - 1);
+            home = TPacked(home << 4 | cell_[i]);
+            occupied |= 1u << cell_[i];
+        }
+        const int name = Name(bits_.all & ~occupied, n_ - 1);
+        Visit(PlacementRank(cell_, k_, n_), name);
+        return TPacked(home << 4 | TPacked(name));
+    }
+
+    // A state's tiles into their cells, the owner of each cell and the cells they hold.
+    void Unpack(TPacked state)
+    {
+        std::fill(owner_, owner_ + kPatternCells, std::int8_t(-1));
+        occupied_ = 0;
+        TPacked rest = state >> 4;
+        for (int i = k_ - 1; i >= 0; --i, rest >>= 4) {
+            cell_[i] = std::uint8_t(rest & 15);
+            owner_[cell_[i]] = std::int8_t(i);
+            occupied_ |= 1u << cell_[i];
+        }
+    }
+
+    // A placement's entry is written when it is first met, which breadth-first is at its
+    // fewest moves.
+    void Record(std::uint32_t rank, int depth)
+    {
+        if (placed_[rank / 64] >> (rank % 64) & 1) return;
+        placed_[rank / 64] |= std::uint64_t(1) << (rank % 64);
+        int manhattan = 0;
+        for (int i = 0; i < k_; ++i) manhattan += grid_.Distance(cell_[i], group_.tiles[size_t(i)] - 1);
+        const int excess = std::min(15, (depth - manhattan) / 2);
+        group_.excess[rank / 2] |= std::uint8_t(excess << ((rank & 1) * 4));
+    }
+
+    // The new states one move away, written from `out`; how many.
+    size_t Expand(TPacked state, std::uint32_t rank, TPacked* out)
+    {
+        size_t count = 0;
+        const std::uint32_t free = bits_.all & ~occupied_;
+        const std::uint32_t region = bits_.Flood(1u << (state & 15), free);
+        for (int i = 0; i < k_; ++i) {
+            const int from = cell_[i];
+            // The tile slides into any cell of the blank's region beside it; the blank is left
+            // where the tile was.
+            for (std::uint32_t into = bits_.adjacent[from] & region; into; into &= into - 1) {
+                const int to = __builtin_ctz(into);
+                const std::uint32_t after = rank + RankShift(group_.weights.data(), i, from, to, occupied_,
+                                                             [&](int c) { return int(owner_[c]); });
+                const int name = Name((free | 1u << from) & ~(1u << to), from);
+                const TPacked moved = TPacked((state >> 4) ^ (TPacked(from ^ to) << (4 * (k_ - 1 - i))));
+                out[count] = TPacked(moved << 4 | TPacked(name));
+                count += Visit(after, name);
+            }
+        }
+        return count;
+    }
+
+    const TGrid& grid_;
+    const TCellBits& bits_;
+    TPatternGroup& group_;
+    const int n_, k_;
+    const std::uint32_t placements_;
+    std::vector<std::uint64_t> seen_, placed_;
+    std::uint8_t cell_[kPatternCells] = {};
+    std::int8_t owner_[kPatternCells] = {};
+    std::uint32_t occupied_ = 0;
+};
+
 // A breadth-first search of the group's own puzzle. A state is the tiles' cells and the blank,
 // which roams the free cells at no cost, so only the region it can reach counts. Packed four
 // bits a cell, the region's name lowest: a word for up to seven tiles.
 template <class TPacked>
 bool Breadth(const TGrid& grid, const TCellBits& bits, TPatternGroup& group, const std::atomic<bool>* cancel)
 {
-    const int n = grid.cells, k = int(group.tiles.size());
-    const std::uint32_t* weight = group.weights.data();
-    const std::uint32_t placements = std::uint32_t(Placements(n, k));
-    const std::vector<std::uint8_t>& names = bits.names;
-    std::vector<std::uint64_t> seen((std::size_t(placements) * std::size_t(n) + 63) / 64);
-    // A placement's entry is written when it is first met, which breadth-first is at its
-    // fewest moves.
-    std::vector<std::uint64_t> placed((placements + 63) / 64);
-    group.excess.assign((placements + 1) / 2, 0);
-    // Whether the state was new, marking it seen; without a branch, since the answer is a coin
-    // toss that the processor would keep guessing wrong.
-    auto visit = [&](std::uint32_t rank, int name) {
-        const std::size_t index = std::size_t(rank) * std::size_t(n) + std::size_t(name);
-        std::uint64_t& word = seen[index / 64];
-        const std::uint64_t bit = std::uint64_t(1) << (index % 64);
-        const bool fresh = (word & bit) == 0;
-        word |= bit;
-        return fresh;
-    };
-
-    // Home: every tile of the group in its cell, the blank in the region of its own home.
-    std::uint8_t cell[kPatternCells];
-    TPacked home = 0;
-    std::uint32_t occupied = 0;
-    for (int i = 0; i < k; ++i) {
-        cell[i] = std::uint8_t(group.tiles[size_t(i)] - 1);
-        home = TPacked(home << 4 | cell[i]);
-        occupied |= 1u << cell[i];
-    }
-    const int homeName = names[std::size_t(bits.all & ~occupied) * kPatternCells + std::size_t(n - 1)];
-    visit(PlacementRank(cell, k, n), homeName);
-    std::vector<TPacked> frontier{TPacked(home << 4 | TPacked(homeName))}, next;
-    std::int8_t owner[kPatternCells];
-    long long done = 0;
-    for (int depth = 0; !frontier.empty(); ++depth) {
-        size_t count = 0;
-        for (const TPacked state : frontier) {
-            if (++done % kCancelPollPeriod == 0 && cancel && cancel->load(std::memory_order_relaxed)) return false;
-            if (next.size() < count + 4 * kPatternCells)
-                next.resize(std::max(next.size() * 2, count + 4 * kPatternCells));
-            std::fill(owner, owner + kPatternCells, std::int8_t(-1));
-            occupied = 0;
-            TPacked rest = state >> 4;
-            for (int i = k - 1; i >= 0; --i, rest >>= 4) {
-                cell[i] = std::uint8_t(rest & 15);
-                owner[cell[i]] = std::int8_t(i);
-                occupied |= 1u << cell[i];
-            }
-            // The states come in the order of their ranks, so this is a walk through the table.
-            const std::uint32_t rank = PlacementRank(cell, k, n);
-            if (!(placed[rank / 64] >> (rank % 64) & 1)) {
-                placed[rank / 64] |= std::uint64_t(1) << (rank % 64);
-                int manhattan = 0;
-                for (int i = 0; i < k; ++i) manhattan += grid.Distance(cell[i], group.tiles[size_t(i)] - 1);
-                const int excess = std::min(15, (depth - manhattan) / 2);
-                group.excess[rank / 2] |= std::uint8_t(excess << ((rank & 1) * 4));
-            }
-            const std::uint32_t free = bits.all & ~occupied;
-            const std::uint32_t region = bits.Flood(1u << (state & 15), free);
-            for (int i = 0; i < k; ++i) {
-                const int from = cell[i];
-                // The tile slides into any cell of the blank's region beside it; the blank
-                // is left where the tile was.
-                for (std::uint32_t into = bits.adjacent[from] & region; into; into &= into - 1) {
-                    const int to = __builtin_ctz(into);
-                    const std::uint32_t after =
-                        rank + RankShift(weight, i, from, to, occupied, [&](int c) { return int(owner[c]); });
-                    const std::uint32_t freeAfter = (free | 1u << from) & ~(1u << to);
-                    const int name = names[std::size_t(freeAfter) * kPatternCells + std::size_t(from)];
-                    const TPacked moved = TPacked((state >> 4) ^ (TPacked(from ^ to) << (4 * (k - 1 - i))));
-                    next[count] = TPacked(moved << 4 | TPacked(name));
-                    count += visit(after, name);
-                }
-            }
-        }
-        next.resize(count);
-        SortStates(next, frontier, 4 * (k + 1));
-        frontier.swap(next);
-    }
-    return true;
+    return TBreadth<TPacked>(grid, bits, group).Run(cancel);
 }
 
 // The direct layout of a built group, entry by entry in the order of the dense ranks: every
