@@ -1,10 +1,14 @@
 // The solver's figures: the fifty fifteen-puzzle positions solved shortest on one thread with
-// the time to build the tables counted in, the time a hint takes to decide its move, and the
-// tables' sizes and build times.
-//   bench_solver FILE [ROUNDS]
+// the time to build the tables counted in, the cost of a position against a plain Manhattan
+// IDA*, the first key on each of the fifty with the build's tables, the time a hint takes to
+// decide its move, the tables' sizes and build times, and the large boards.
+//   bench_solver FILE [ROUNDS [SEEDS [REFERENCE_SECONDS]]]
+//   bench_solver --large [SEEDS [REFERENCE_SECONDS]]     the large boards alone
 // FILE is the list of fifteen-puzzle positions with their shortest lengths (one a line: a
 // number, the length, the 16 cells); ROUNDS (9 unless told) how many runs each latency's
-// median is taken over. Run from a RelWithDebInfo or Release build.
+// median is taken over; SEEDS (5) the boards of each shape and round; REFERENCE_SECONDS (60)
+// the run that 5 x 4 and 5 x 5 are measured against. BENCH_VERBOSE=1 prints every large board.
+// Run from a RelWithDebInfo or Release build.
 #include "bench_support.h"
 #include "board/solver.h"
 #include "main/hint.h"
