@@ -74,6 +74,9 @@ TPatternSearch::TPatternSearch(const TGrid& grid, const TPatternTables& tables)
     }
     first_[grid.cells] = int(members_.size());
     for (int tile = grid.cells; tile <= kPatternCells; ++tile) first_[tile] = int(members_.size());
+    // The bytes of the position's own sums, when every tile has one group in each partition on
+    // each side: its members then come first, four of the eight.
+    ownLanes_ = tables.mirrored && tables.partitions == 4 ? 0xFFFFFFFFull : 0;
     count_ = first_[2] - first_[1];
     for (int tile = 1; tile < grid.cells; ++tile)
         if (first_[tile + 1] - first_[tile] != count_) count_ = 0;
@@ -148,16 +151,34 @@ bool TPatternSearch::Down(int depth, int blank, std::uint8_t back, std::uint64_t
         const int tile = cells_[from];
         const TMember* member = &members_[size_t(first_[tile])];
         const int count = kCount > 0 ? kCount : first_[tile + 1] - first_[tile];
-        // Every look-up of the child first, each independent of the others.
+        // The look-ups of the child, each independent of the others; on a square board the
+        // position's own first, and the reflection's only when those leave it within the bound.
         std::uint64_t childSums = sums;
+        child.manhattan = manhattan + distance_[blank][tile] - distance_[from][tile];
+        const int own = kCount == 8 && ownLanes_ ? 4 : count;
 #pragma GCC unroll 8
-        for (int m = 0; m < count; ++m) {
+        for (int m = 0; m < own; ++m) {
             const TSlot& slot = slot_[member[m].slot];
             child.excess[m] =
                 std::uint8_t(Nibble(member[m].table, std::uint32_t(std::int32_t(slot.index) + member[m].shift[d])));
             childSums += std::uint64_t(std::int64_t(int(child.excess[m]) - int(slot.excess))) * member[m].lanes;
         }
-        child.manhattan = manhattan + distance_[blank][tile] - distance_[from][tile];
+        if (own < count) {
+            const int ownH = child.manhattan + 2 * LargestByte(childSums & ownLanes_);
+            if (depth + 1 + ownH > bound) {
+                budget_->Spend();
+                over = std::min(over, depth + 1 + ownH);
+                if (budget_->Stopped()) return false;
+                continue;
+            }
+#pragma GCC unroll 4
+            for (int m = own; m < count; ++m) {
+                const TSlot& slot = slot_[member[m].slot];
+                child.excess[m] =
+                    std::uint8_t(Nibble(member[m].table, std::uint32_t(std::int32_t(slot.index) + member[m].shift[d])));
+                childSums += std::uint64_t(std::int64_t(int(child.excess[m]) - int(slot.excess))) * member[m].lanes;
+            }
+        }
         child.h = child.manhattan + 2 * LargestByte(childSums);
         const int f = depth + 1 + child.h;
         const bool stop = budget_->Spend();

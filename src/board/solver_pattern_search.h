@@ -69,6 +69,7 @@ private:
     std::uint64_t sums_ = 0;
     int manhattan_ = 0;
     int count_ = -1;  // members of every tile, 0 when they differ
+    std::uint64_t ownLanes_ = 0;
 
     std::uint8_t cells_[kPatternCells] = {};
     std::vector<std::uint8_t> path_;
