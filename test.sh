@@ -82,6 +82,9 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 with_own_xvfb ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$test_jobs" -LE nosan || failed=1
 unset ASAN_OPTIONS UBSAN_OPTIONS
 
+phase "the solver's tables between threads, under ThreadSanitizer"
+tests/tsan_check.sh build-tsan || failed=1
+
 if [ -n "$fuzz_pid" ]; then
   phase "fuzzing the picture reader (what is left of it)"
   # The fuzzer's own progress lines go to the log; its summary and any crash are shown.

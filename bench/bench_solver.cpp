@@ -1,15 +1,23 @@
 // The solver's figures: the fifty fifteen-puzzle positions solved shortest on one thread with
-// the time to build the tables counted in, the time a hint takes to decide its move, and the
-// tables' sizes and build times.
-//   bench_solver FILE [ROUNDS]
+// the time to build the tables counted in, the cost of a position against a plain Manhattan
+// IDA*, the first key on each of the fifty with the build's tables, the time a hint takes to
+// decide its move, the tables' sizes and build times, and the large boards.
+//   bench_solver FILE [ROUNDS [SEEDS [REFERENCE_SECONDS]]]
+//   bench_solver --large [SEEDS [REFERENCE_SECONDS]]     the large boards alone
 // FILE is the list of fifteen-puzzle positions with their shortest lengths (one a line: a
 // number, the length, the 16 cells); ROUNDS (9 unless told) how many runs each latency's
-// median is taken over. Run from a RelWithDebInfo or Release build.
+// median is taken over; SEEDS (5) the boards of each shape and round; REFERENCE_SECONDS (60)
+// the run that 5 x 4 and 5 x 5 are measured against. BENCH_VERBOSE=1 prints every large board.
+// Run from a RelWithDebInfo or Release build.
 #include "bench_support.h"
 #include "board/solver.h"
+#include "main/hint.h"
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -32,6 +40,7 @@ double MsSince(Clock::time_point start)
 }
 
 struct TPosition {
+    int number;
     int length;
     TPuzzle puzzle;
 };
@@ -44,9 +53,9 @@ std::vector<TPosition> ReadPositions(const char* path)
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#') continue;
         std::istringstream words(line);
-        TPosition p{0, solver::HomePuzzle(4, 4)};
-        int number = 0, cell = 0;
-        words >> number >> p.length;
+        TPosition p{0, 0, solver::HomePuzzle(4, 4)};
+        int cell = 0;
+        words >> p.number >> p.length;
         p.puzzle.cells.clear();
         while (words >> cell) p.puzzle.cells.push_back(std::uint8_t(cell));
         positions.push_back(p);
@@ -71,6 +80,96 @@ TMoves Scramble(TPuzzle& p, int moves, std::mt19937& random)
     return back;
 }
 
+// The plainest IDA* on the fifteen-puzzle, the yardstick of a position's cost: the Manhattan
+// distance changed by the moved tile alone, recursion, no table of positions met. It counts
+// what the solver counts, every position generated, and stops after `limit` of them.
+class TManhattanIda {
+public:
+    explicit TManhattanIda(const TPuzzle& p) : cells_(p.cells)
+    {
+        for (int cell = 0; cell < 16; ++cell)
+            for (int tile = 1; tile < 16; ++tile)
+                distance_[tile][cell] = std::abs(cell / 4 - (tile - 1) / 4) + std::abs(cell % 4 - (tile - 1) % 4);
+    }
+    // Positions generated until a way is found or `limit` is reached.
+    long long Run(long long limit)
+    {
+        limit_ = limit;
+        nodes_ = 0;
+        int blank = 0, h = 0;
+        for (int cell = 0; cell < 16; ++cell) {
+            if (cells_[size_t(cell)] == 0)
+                blank = cell;
+            else
+                h += distance_[cells_[size_t(cell)]][cell];
+        }
+        for (int bound = h; nodes_ < limit_;) {
+            int next = 1 << 30;
+            if (Down(blank, -1, 0, h, bound, next)) break;
+            bound = next;
+        }
+        return nodes_;
+    }
+
+private:
+    bool Down(int blank, int previous, int g, int h, int bound, int& next)
+    {
+        static const int kStep[4] = {-4, 1, 4, -1};
+        for (int k = 0; k < 4; ++k) {
+            const int from = blank + kStep[k];
+            if (from < 0 || from >= 16 || from == previous || (k % 2 == 1 && from / 4 != blank / 4)) continue;
+            const int tile = cells_[size_t(from)];
+            const int nh = h - distance_[tile][from] + distance_[tile][blank];
+            if (++nodes_ >= limit_) return true;
+            const int f = g + 1 + nh;
+            if (f > bound) {
+                next = std::min(next, f);
+                continue;
+            }
+            if (nh == 0) return true;
+            cells_[size_t(blank)] = std::uint8_t(tile);
+            cells_[size_t(from)] = 0;
+            const bool found = Down(from, blank, g + 1, nh, bound, next);
+            cells_[size_t(from)] = std::uint8_t(tile);
+            cells_[size_t(blank)] = 0;
+            if (found) return true;
+        }
+        return false;
+    }
+
+    std::vector<std::uint8_t> cells_;
+    int distance_[16][16] = {};
+    long long nodes_ = 0, limit_ = 0;
+};
+
+// The solver's time a position against the plain search's, on the same positions in one run:
+// each of the fifty, the solver to its proof, then the plain search over as many positions.
+void CostPerNode(const std::vector<TPosition>& positions)
+{
+    solver::BuildTables(4, 4);
+    long long solverNodes = 0, plainNodes = 0;
+    double solverMs = 0, plainMs = 0;
+    for (const TPosition& p : positions) {
+        TRequest request;
+        request.puzzle = p.puzzle;
+        Clock::time_point start = Clock::now();
+        const TSolution s = solver::Solve(request);
+        solverMs += MsSince(start);
+        solverNodes += s.nodes;
+        TManhattanIda plain(p.puzzle);
+        start = Clock::now();
+        plainNodes += plain.Run(std::max(s.nodes, 1000000LL));
+        plainMs += MsSince(start);
+    }
+    const double solverNs = 1e6 * solverMs / double(solverNodes), plainNs = 1e6 * plainMs / double(plainNodes);
+    std::printf(
+        "cost of a position: solver %.1f ns (%.1f M/s), plain Manhattan IDA* %.1f ns (%.1f M/s): "
+        "ratio %.2f\n",
+        solverNs, 1e-3 * double(solverNodes) / solverMs, plainNs, 1e-3 * double(plainNodes) / plainMs,
+        solverNs / plainNs);
+    std::printf("  goal: at most 2.00: %s\n", solverNs <= 2 * plainNs ? "met" : "missed");
+}
+
 int FiftyShortest(const std::vector<TPosition>& positions)
 {
     solver::DropTables();
@@ -80,20 +179,27 @@ int FiftyShortest(const std::vector<TPosition>& positions)
     long long nodes = 0;
     int wrong = 0;
     double slowest = 0;
+    int slowestNumber = 0, within = 0;
     for (const TPosition& p : positions) {
         TRequest request;
         request.puzzle = p.puzzle;
         const Clock::time_point one = Clock::now();
         const TSolution s = solver::Solve(request);
-        slowest = std::max(slowest, MsSince(one));
+        const double ms = MsSince(one);
+        if (ms > slowest) {
+            slowest = ms;
+            slowestNumber = p.number;
+        }
+        within += ms <= kHintBudgetMs && s.shortest;
         nodes += s.nodes;
         if (!s.shortest || int(s.moves.size()) != p.length) ++wrong;
     }
     const double totalMs = MsSince(start);
     std::printf(
         "fifty shortest: %zu positions in %.0f ms (tables %.0f ms, search %.0f ms), %lld nodes, "
-        "slowest %.0f ms, %d wrong\n",
-        positions.size(), totalMs, buildMs, totalMs - buildMs, nodes, slowest, wrong);
+        "slowest %.1f ms (number %d), %d proven within %d ms, %d wrong\n",
+        positions.size(), totalMs, buildMs, totalMs - buildMs, nodes, slowest, slowestNumber, within, kHintBudgetMs,
+        wrong);
     std::printf("  goal: all fifty in at most 5000 ms: %s\n", totalMs <= 5000 ? "met" : "missed");
     return wrong;
 }
@@ -119,7 +225,7 @@ void Latency(const char* what, const TRequest& base, int rounds)
     for (int i = 0; i < rounds; ++i) {
         TRequest request = base;
         const Clock::time_point start = Clock::now();
-        request.deadline = start + std::chrono::milliseconds(solver::kHintBudgetMs);
+        request.deadline = start + std::chrono::milliseconds(kHintBudgetMs);
         s = solver::Solve(request);
         ms.push_back(MsSince(start));
     }
@@ -130,21 +236,159 @@ void Latency(const char* what, const TRequest& base, int rounds)
                     : (", the way back " + std::to_string(solver::CancelPairs(base.wayBack).size())).c_str());
 }
 
+// The first key on each of the fifty, as the game has it: no tables in memory, the build's
+// files read at the key and the read counted in the budget. Proven count and the lengths
+// against the shortest.
+void FirstPress(const std::vector<TPosition>& positions)
+{
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string dir = length > 0 ? std::string(self, std::size_t(length)) : std::string();
+    dir = dir.substr(0, dir.find_last_of('/')) + "/../share/jogak/";
+    int proven = 0;
+    std::vector<double> ratios, ms;
+    for (const TPosition& p : positions) {
+        solver::DropTables();
+        const Clock::time_point start = Clock::now();
+        TRequest request;
+        request.puzzle = p.puzzle;
+        request.deadline = start + std::chrono::milliseconds(kHintBudgetMs);
+        if (!solver::LoadTables(4, 4, dir + solver::TablesFileName(4, 4))) {
+            std::printf("first press: no tables in %s\n", dir.c_str());
+            return;
+        }
+        const double loadMs = MsSince(start);
+        const TSolution s = solver::Solve(request);
+        ms.push_back(loadMs);
+        proven += s.shortest;
+        ratios.push_back(double(s.moves.size()) / p.length);
+    }
+    std::printf(
+        "first press on the fifty (tables read at the key, %.1f ms median): %d proven within %d ms, lengths "
+        "median %.2f, longest %.2f x the shortest\n",
+        bench::Median(ms), proven, kHintBudgetMs, bench::Median(ratios),
+        *std::max_element(ratios.begin(), ratios.end()));
+}
+
+// A board as the game makes it for a round: its shuffle (random directions, never the reverse
+// of the previous draw, a draw off the board still counting as the previous one) of 5 moves in
+// the first round and 3 more each round, then a player's random moves. The walk is every move
+// made; the way back its reverse.
+TMoves GameBoard(TPuzzle& p, int round, int playerMoves, std::mt19937& random, int& walk)
+{
+    TMoves moves;
+    std::uint8_t previous = 0;
+    for (int made = 0; made < 5 + 3 * (round - 1);) {
+        std::uint8_t d;
+        do {
+            d = std::uint8_t(std::uniform_int_distribution<int>(board::DirUp, board::DirLeft)(random));
+        } while (std::abs(int(previous) - int(d)) == 2);
+        previous = d;
+        if (!solver::ApplyMove(p, d)) continue;
+        moves.push_back(d);
+        ++made;
+    }
+    for (int made = 0; made < playerMoves;) {
+        const std::uint8_t d = std::uint8_t(std::uniform_int_distribution<int>(board::DirUp, board::DirLeft)(random));
+        if (!solver::ApplyMove(p, d)) continue;
+        moves.push_back(d);
+        ++made;
+    }
+    walk = int(moves.size());
+    TMoves back;
+    for (auto d = moves.rbegin(); d != moves.rend(); ++d) back.push_back(board::Opposite(*d));
+    return back;
+}
+
+// The large boards: the solver's own way within the hint's budget, without the way back (as
+// board-solve), against the walk that made the board and the lower bound; on 5 x 4 and 5 x 5
+// against the best way a run of `referenceSeconds` finds. Prints the medians by shape.
+void LargeBoards(int seeds, int referenceSeconds)
+{
+    struct TShape {
+        int columns, rows;
+        bool reference;
+    };
+    const TShape shapes[] = {{5, 4, true},    {5, 5, true},   {12, 9, false},
+                             {12, 12, false}, {30, 8, false}, {17, 15, false}};
+    std::mt19937 random(20270102);
+    std::vector<double> largeRatios;
+    int overWalk = 0, overBack = 0, boards = 0;
+    for (const TShape& shape : shapes) {
+        std::vector<double> ratios;
+        for (const int round : {10, 30, 100})
+            for (int seed = 0; seed < seeds; ++seed) {
+                TPuzzle p = solver::HomePuzzle(shape.columns, shape.rows);
+                int walk = 0;
+                const TMoves back = GameBoard(p, round, 100, random, walk);
+                TRequest request;
+                request.puzzle = p;
+                request.deadline = solver::DeadlineIn(kHintBudgetMs);
+                const TSolution own = solver::Solve(request);
+                request.wayBack = back;
+                request.deadline = solver::DeadlineIn(kHintBudgetMs);
+                const TSolution withBack = solver::Solve(request);
+                ++boards;
+                overWalk += int(own.moves.size()) > walk;
+                overBack += withBack.moves.size() > solver::CancelPairs(back).size();
+                double against = solver::LowerBound(p);
+                if (shape.reference) {
+                    TRequest longer;
+                    longer.puzzle = p;
+                    longer.wayBack = back;
+                    longer.deadline = solver::DeadlineIn(1000 * referenceSeconds);
+                    against = double(solver::Solve(longer).moves.size());
+                }
+                ratios.push_back(against > 0 ? double(own.moves.size()) / against : 1.0);
+                if (std::getenv("BENCH_VERBOSE"))
+                    std::printf(
+                        "  %dx%d round %d: walk %d, back %zu, bound %d, own %zu (%s, %lld nodes), with the way back "
+                        "%zu\n",
+                        shape.columns, shape.rows, round, walk, solver::CancelPairs(back).size(), solver::LowerBound(p),
+                        own.moves.size(), own.shortest ? "shortest" : "unproven", own.nodes, withBack.moves.size());
+                if (!shape.reference) largeRatios.push_back(ratios.back());
+            }
+        std::printf(
+            "large boards %d x %d: median %.3f, longest %.3f x %s (rounds 10, 30, 100 and 100 player moves, %d "
+            "each)\n",
+            shape.columns, shape.rows, bench::Median(ratios), *std::max_element(ratios.begin(), ratios.end()),
+            shape.reference ? ("the best of " + std::to_string(referenceSeconds) + " s").c_str() : "the lower bound",
+            seeds);
+    }
+    std::printf(
+        "large boards: %d boards, %d ways longer than their walk, %d longer than the way back; the four large "
+        "shapes' median %.3f x the lower bound\n",
+        boards, overWalk, overBack, bench::Median(largeRatios));
+    std::printf("  goal: none longer than the walk, median at most 1.25: %s\n",
+                overWalk == 0 && overBack == 0 && bench::Median(largeRatios) <= 1.25 ? "met" : "missed");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fputs("usage: bench_solver FILE [ROUNDS]\n", stderr);
+        std::fputs(
+            "usage: bench_solver FILE [ROUNDS [SEEDS [REFERENCE_SECONDS]]]\n"
+            "       bench_solver --large [SEEDS [REFERENCE_SECONDS]]\n",
+            stderr);
         return 2;
     }
+    if (std::string(argv[1]) == "--large") {
+        LargeBoards(argc > 2 ? std::max(1, std::atoi(argv[2])) : 5, argc > 3 ? std::max(1, std::atoi(argv[3])) : 60);
+        return 0;
+    }
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 9;
+    const int seeds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
+    const int referenceSeconds = argc > 4 ? std::max(1, std::atoi(argv[4])) : 60;
     const std::vector<TPosition> positions = ReadPositions(argv[1]);
     if (positions.empty()) {
         std::fprintf(stderr, "bench_solver: no positions in %s\n", argv[1]);
         return 1;
     }
     const int wrong = FiftyShortest(positions);
+    CostPerNode(positions);
+    FirstPress(positions);
 
     std::mt19937 random(20261221);
     TRequest shuffled;
@@ -167,5 +411,6 @@ int main(int argc, char** argv)
     Latency("12x9 after a 62-move scramble", large, rounds);
 
     TableFigures();
+    LargeBoards(seeds, referenceSeconds);
     return wrong == 0 ? 0 : 1;
 }

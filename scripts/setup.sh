@@ -18,6 +18,8 @@ JOGAK_TEST_PACKAGES=(
   stress-ng  # to run the suite on a busy machine, as it must pass there too
   openbox dbus-daemon at-spi2-core python3-pyatspi python3-xlib  # the game on a desktop: window manager, screen reader's bus, drops
   optipng  # the README's screenshots, kept small
+  time  # /usr/bin/time: the peak memory of board-solve on a long line (tests/solver_tool_check.sh)
+  libtsan2  # the table thread under ThreadSanitizer (tests/tsan_check.sh); g++ 12's runtime
 )
 
 jogak_install() {

@@ -41,12 +41,53 @@ matches "--stats appends the proof and the figures" "$stats" '^1 L # shortest no
 stats=$(printf '3 3 1 2 3 4 5 6 7 0 8\n' | "$tool" --budget-ms 0 --tables --stats)
 matches "a budget of nothing still answers" "$stats" '^1 L # (shortest|unproven) nodes=[0-9]+ ms=[0-9.]+ tables=yes$'
 
+# The tables the build made are read beside the tool for the first board of their shape: the
+# first 4 x 4 line already searches with them (a budget in positions would be the same; here
+# there is none, so that the answer is the proof).
+stats=$(printf '4 4 13 6 8 12 15 14 0 10 11 7 4 5 9 1 3 2\n' | "$tool" --budget-ms 100000 --stats)
+matches "the first 4 x 4 board searches with the build's tables" "$stats" '^57 [LRUD]{57} # shortest .* tables=yes$'
+
 "$tool" --help > /dev/null
 check "--help succeeds" "$?" 0
 "$tool" --budget-ms > /dev/null 2>&1
 check "a budget without its number is refused" "$?" 2
 "$tool" --shortest --budget-ms 5 > /dev/null 2>&1
 check "--shortest and a budget together are refused" "$?" 2
+
+# Input that is no board: one short error line each, as soon as it is seen, and the tool goes on
+# from the next newline. Each case: what, the input (printf format), the lines expected.
+solved='1 L'
+while IFS='|' read -r what format expected; do
+  mapfile -t lines < <(printf "$format" | "$tool" 2>&1)
+  got=$(IFS='|'; echo "${lines[*]}")
+  matches "$what" "$got" "^$expected\$"
+done <<'CASES'
+a NUL inside a number|7 0\0junk 8\n3 3 1 2 3 4 5 6 7 0 8\n|error: [^|]{1,100}\|1 L
+a letter|3 3 1 2 3 4 5 6 7 x 8\n3 3 1 2 3 4 5 6 7 0 8\n|error: [^|]{1,100}\|1 L
+a line no board is as long as|3 3 %05000d\n3 3 1 2 3 4 5 6 7 0 8\n|error: [^|]{1,100}\|1 L
+the last line without its newline|3 3 1 2 3 4 5 6 7 0 8|1 L
+CASES
+mapfile -t lines < <(head -c 16000000 /dev/zero | "$tool")
+check "NUL bytes without a newline: one line" "${#lines[@]}" 1
+matches "NUL bytes without a newline: an error" "${lines[0]:-}" '^error: .{1,100}$'
+
+# The memory a line of digits takes does not grow with it: 64 MB of them cost what 4 kB do.
+peak() {
+  { head -c "$1" /dev/zero | tr '\0' 7; printf '\n3 3 1 2 3 4 5 6 7 0 8\n'; } |
+    /usr/bin/time -f %M -o "$work/peak" "$tool" > "$work/out"
+  [[ "$(tail -1 "$work/out")" == "$solved" ]] || echo "FAIL: the line after $1 digits is not answered" >&2
+  cat "$work/peak"
+}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+small=$(peak 4000)
+large=$(peak 64000000)
+if (( large <= small + 4096 )); then
+  echo "PASS: 64 MB of digits on one line: peak $large kB against $small kB for 4 kB"
+else
+  echo "FAIL: 64 MB of digits on one line took $large kB against $small kB for 4 kB"
+  failed=1
+fi
 
 [[ $failed -eq 0 ]] && echo "PASS: board-solve" || echo "FAIL: board-solve"
 exit $failed

@@ -2,19 +2,26 @@
 // fifteen-puzzle positions of known length, the way back on large boards, budgets, refusals.
 //   test_solver                       the quick checks
 //   test_solver --fifteen FILE [N]    the positions in FILE, or the first N of them by length
+//   test_solver --shipped DIR FILE    the same with the tables the build made in DIR
 #include "board/board.h"
 #include "board/solver.h"
+#include "main/hint.h"
 #include "plain_check.h"
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -164,6 +171,31 @@ void LargeBoardsNeverBeatTheWayBack()
     }
 }
 
+// Without a way back, as board-solve asks: on a board a short walk from home the solver's own
+// search finds a way no longer than the walk, where the line-by-line way is many times longer.
+// A budget in positions, so that the answer is the same on any machine.
+void LargeBoardsWithoutAWayBack()
+{
+    const struct {
+        int columns, rows, length;
+    } cases[] = {{5, 4, 60}, {5, 5, 60}, {12, 9, 40}, {12, 12, 40}, {30, 8, 40}, {17, 15, 40}};
+    std::mt19937 random(20270102);
+    for (const auto& c : cases) {
+        TPuzzle p = solver::HomePuzzle(c.columns, c.rows);
+        Walk(p, c.length, random);
+        TRequest request;
+        request.puzzle = p;
+        request.maxNodes = 300000;
+        const TSolution s = solver::Solve(request);
+        const std::string what =
+            std::to_string(c.columns) + "x" + std::to_string(c.rows) + " after " + std::to_string(c.length) + " moves";
+        Check(s.Ok() && LeadsHome(p, s.moves), what + ": the way leads home");
+        Check(int(s.moves.size()) <= c.length && int(s.moves.size()) >= solver::LowerBound(p),
+              what + ": " + std::to_string(s.moves.size()) + " moves, between the bound " +
+                  std::to_string(solver::LowerBound(p)) + " and the walk");
+    }
+}
+
 void EveryShapeWithoutAWayBack()
 {
     // A shuffled board of every shape the game can hold, solved at once with no way back to
@@ -261,6 +293,68 @@ void TablesAreBuiltOnlyWhenAsked()
     Check(!solver::TablesReady(4, 3) && !SolveFully(p, true).usedTables, "dropped tables are not used");
 }
 
+// A table file is used only when it is whole and the shape's own: anything else leaves the shape
+// without tables, and the solver goes on as without them.
+void TableFilesAreChecked()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/jogak-tables-XXXXXX";
+    const int fd = mkstemp(path.data());
+    Check(fd >= 0, "a temporary file");
+    if (fd < 0) return;
+    close(fd);
+    Check(!solver::SaveTables(4, 3, path), "nothing to save before a build");
+    Check(solver::BuildTables(4, 3) && solver::SaveTables(4, 3, path), "4x3: tables saved");
+    const std::size_t bytes = solver::TablesBytes(4, 3);
+    std::mt19937 random(5);
+    TPuzzle p = solver::HomePuzzle(4, 3);
+    Walk(p, 200, random);
+    const TSolution built = SolveFully(p, true);
+    solver::DropTables();
+    Check(solver::LoadTables(4, 3, path) && solver::TablesReady(4, 3) && solver::TablesBytes(4, 3) == bytes,
+          "4x3: the saved tables load whole");
+    const TSolution loaded = SolveFully(p, true);
+    Check(loaded.usedTables && loaded.shortest && loaded.moves == built.moves && loaded.nodes == built.nodes,
+          "4x3: the loaded tables search as the built ones");
+    solver::DropTables();
+
+    std::string good;
+    {
+        std::ifstream in(path, std::ios::binary);
+        good.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    auto write = [&](const std::string& contents) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(contents.data(), std::streamsize(contents.size()));
+    };
+    std::string flipped = good;
+    flipped[flipped.size() / 2] = char(flipped[flipped.size() / 2] ^ 4);
+    std::string header = good;
+    header[12] = char(header[12] ^ 1);  // the columns
+    const struct {
+        const char* what;
+        std::string bytes;
+        int columns, rows;
+    } bad[] = {
+        {"an entry changed", flipped, 4, 3},
+        {"the header changed", header, 4, 3},
+        {"cut short", good.substr(0, good.size() - 1), 4, 3},
+        {"a byte more", good + "x", 4, 3},
+        {"empty", "", 4, 3},
+        {"another shape's", good, 3, 4},
+    };
+    for (const auto& c : bad) {
+        write(c.bytes);
+        Check(!solver::LoadTables(c.columns, c.rows, path) && !solver::TablesReady(c.columns, c.rows),
+              std::string("a file ") + c.what + " is refused");
+        const TSolution without = SolveFully(p, true);
+        Check(!without.usedTables && without.shortest && without.moves.size() == built.moves.size(),
+              std::string("after a file ") + c.what + ": the search goes on without tables");
+    }
+    std::remove(path.c_str());
+    Check(!solver::LoadTables(4, 3, path) && !solver::TablesReady(4, 3), "a missing file is refused");
+}
+
 // ---------------------------------------------------------------- refusals and helpers
 
 struct RefusalCase {
@@ -333,7 +427,7 @@ void TheGameTablesConvert()
     ResetBoard();
     SwapBoardCells(3, 3, board::DirRight);  // the tile left of the blank slides right
     SwapBoardCells(2, 3, board::DirDown);
-    const TPuzzle p = solver::PuzzleFromTables(Board, ColCount, RowCount);
+    const TPuzzle p = PuzzleFromTables(Board, ColCount, RowCount);
     Check(p.columns == 4 && p.rows == 3 && p.cells.size() == 12, "the shape is the game's");
     Check(p.cells[6] == 0 && p.cells[10] == 7 && p.cells[11] == 11, "the blank is 0, the tiles their numbers");
     const TSolution s = SolveFully(p, false);
@@ -344,7 +438,7 @@ void TheGameTablesConvert()
 // ---------------------------------------------------------------- the fifteen puzzle
 
 // Each line of the file: a number, the shortest length, then the 16 cells.
-int FifteenPositions(const char* path, size_t count)
+int FifteenPositions(const char* path, size_t count, const std::string& shipped)
 {
     std::ifstream in(path);
     std::vector<std::pair<int, TPuzzle>> positions;
@@ -367,7 +461,15 @@ int FifteenPositions(const char* path, size_t count)
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         positions.resize(count);
     }
-    Check(solver::BuildTables(4, 4), "fifteen-puzzle tables built");
+    if (shipped.empty()) {
+        Check(solver::BuildTables(4, 4), "fifteen-puzzle tables built");
+    } else {
+        for (const auto& [columns, rows] : {std::pair<int, int>{5, 3}, {3, 5}, {4, 4}}) {
+            solver::DropTables();
+            Check(solver::LoadTables(columns, rows, shipped + "/" + solver::TablesFileName(columns, rows)),
+                  std::to_string(columns) + "x" + std::to_string(rows) + ": the tables the build made load");
+        }
+    }
     for (const auto& [length, p] : positions) {
         const TSolution s = SolveFully(p, true);
         Check(s.Ok() && s.shortest && s.usedTables && int(s.moves.size()) == length && LeadsHome(p, s.moves),
@@ -381,16 +483,20 @@ int FifteenPositions(const char* path, size_t count)
 int main(int argc, char** argv)
 {
     if (argc >= 3 && std::strcmp(argv[1], "--fifteen") == 0) {
-        FifteenPositions(argv[2], argc >= 4 ? size_t(std::atoi(argv[3])) : size_t(-1));
+        FifteenPositions(argv[2], argc >= 4 ? size_t(std::atoi(argv[3])) : size_t(-1), "");
+    } else if (argc >= 4 && std::strcmp(argv[1], "--shipped") == 0) {
+        FifteenPositions(argv[3], size_t(-1), argv[2]);
     } else {
         InvalidBoardsAreRefused();
         PairsCancel();
         TheGameTablesConvert();
         TablesAreBuiltOnlyWhenAsked();
+        TableFilesAreChecked();
         BudgetsAnswerWithTheBestKnown();
         AProvenWayStaysShortestMoveByMove();
         ShortestOnSmallBoards();
         LargeBoardsNeverBeatTheWayBack();
+        LargeBoardsWithoutAWayBack();
         EveryShapeWithoutAWayBack();
     }
     return plain::Summary();

@@ -4,13 +4,18 @@
 // moves, a space and the moves as letters (the way the tile slides: L R U D). See Usage().
 #include "board/board.h"
 #include "board/solver.h"
+#include "main/hint.h"
+
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
+#include <cstring>
+#include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -22,14 +27,18 @@ const char kUsage[] =
     "with # are skipped. For each board prints one line: the number of moves, a space and the\n"
     "moves, each the way a tile slides into the blank (L R U D); a board already home prints\n"
     "\"0 \". A line that is not a board the game can hold prints \"error: \" and the reason,\n"
-    "and the next line is read.\n"
+    "and the next line is read; so does a line longer than 4096 bytes (longer than any board)\n"
+    "or with a byte that is not a digit, a sign or white space, as soon as it is met.\n"
+    "The pattern tables the build made are read from share/jogak beside the program when a\n"
+    "shape that has them first comes.\n"
     "\n"
     "  --shortest     search until a shortest way is proven, however long that takes (on\n"
     "                 boards of more than 16 cells it may not end); builds the pattern\n"
     "                 tables of a shape of at most 16 cells first\n"
     "  --budget-ms N  stop searching after N ms and print the best way known, never longer\n"
     "                 than any way the search has seen (default: the game's own budget, 40)\n"
-    "  --tables       build the pattern tables of each shape before its first board\n"
+    "  --tables       build the pattern tables of each shape before its first board, when\n"
+    "                 none were made by the build\n"
     "  --stats        append to each line \" # \", \"shortest\" or \"unproven\", then\n"
     "                 nodes=N (positions searched), ms=T (the solve's wall time) and\n"
     "                 tables=yes|no (whether pattern tables were looked up)\n";
@@ -69,12 +78,89 @@ bool ParseBoard(const std::string& line, solver::TPuzzle& puzzle, std::string& e
     return true;
 }
 
+// The longest line read: a board of 255 cells written out with generous spacing is far shorter.
+constexpr std::size_t kMaxLine = 4096;
+
+bool Allowed(unsigned char byte)
+{
+    return (byte >= '0' && byte <= '9') || byte == '-' || byte == '+' || byte == ' ' || byte == '\t' || byte == '\r' ||
+           byte == '\v' || byte == '\f';
+}
+
+// Lines from standard input in memory that does not grow with them: a line too long or with a
+// byte no board has is reported once, the moment it is seen, and skipped to its newline.
+class TLineReader {
+public:
+    // The next line to solve (no comment, not blank); false at the end of the input. For a
+    // line that is refused, `error` is set instead and the line empty: reported the moment the
+    // line is known to be bad, and the rest of it skipped at the next call.
+    bool Next(std::string& line, std::string& error)
+    {
+        line.clear();
+        error.clear();
+        bool comment = false, blank = true;
+        for (;;) {
+            if (at_ == end_ && !Fill()) return !comment && !blank && !skipping_;
+            const unsigned char byte = static_cast<unsigned char>(buffer_[at_++]);
+            if (byte == '\n') {
+                if (!skipping_ && !comment && !blank) return true;
+                skipping_ = comment = false;
+                blank = true;
+                line.clear();
+                continue;
+            }
+            if (skipping_ || comment) continue;
+            if (blank && byte == '#') {
+                comment = true;
+                continue;
+            }
+            if (!Allowed(byte))
+                error = "a board is numbers and white space: byte " + std::to_string(byte) + " at column " +
+                        std::to_string(line.size() + 1) + " is neither";
+            else if (line.size() >= kMaxLine)
+                error = "a line of more than " + std::to_string(kMaxLine) + " bytes is longer than any board";
+            if (!error.empty()) {
+                line.clear();
+                skipping_ = true;
+                return true;
+            }
+            line.push_back(char(byte));
+            if (!std::strchr(" \t\r\v\f", byte)) blank = false;
+        }
+    }
+
+private:
+    bool Fill()
+    {
+        const ssize_t got = read(0, buffer_, sizeof buffer_);
+        at_ = 0;
+        end_ = got > 0 ? std::size_t(got) : 0;
+        return end_ > 0;
+    }
+    char buffer_[65536];
+    std::size_t at_ = 0, end_ = 0;
+    bool skipping_ = false;  // the rest of a refused line
+};
+
+// The tables the build made, in share/jogak beside the program (installed or in the build tree).
+bool ReadShippedTables(int columns, int rows)
+{
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) return false;
+    std::string dir(self, std::size_t(length));
+    dir.erase(dir.find_last_of('/') == std::string::npos ? 0 : dir.find_last_of('/'));
+    for (const char* up : {"/../share/jogak/", "/../../share/jogak/"})
+        if (solver::LoadTables(columns, rows, dir + up + solver::TablesFileName(columns, rows))) return true;
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     bool shortest = false, tables = false, stats = false, budgetGiven = false;
-    int budgetMs = solver::kHintBudgetMs;
+    int budgetMs = kHintBudgetMs;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") return Usage(0);
@@ -96,21 +182,30 @@ int main(int argc, char** argv)
     }
     if (shortest && budgetGiven) return Usage(2);
 
-    std::string line;
-    while (std::getline(std::cin, line)) {
-        const size_t first = line.find_first_not_of(" \t\r");
-        if (first == std::string::npos || line[first] == '#') continue;
+    std::string line, error;
+    line.reserve(kMaxLine);
+    std::set<std::pair<int, int>> triedShapes;  // whose files were looked for
+    TLineReader reader;
+    while (reader.Next(line, error)) {
         solver::TRequest request;
-        std::string error;
-        if (!ParseBoard(line, request.puzzle, error)) {
+        if (!error.empty() || !ParseBoard(line, request.puzzle, error)) {
             std::printf("error: %s\n", error.c_str());
             std::fflush(stdout);
             continue;
         }
         const int columns = request.puzzle.columns, rows = request.puzzle.rows;
-        if ((shortest || tables) && solver::ShapeHasTables(columns, rows)) solver::BuildTables(columns, rows);
+        // The budget counts from the line, as a hint's from its key: the reading of the
+        // tables made by the build included, but not a build asked for.
+        if ((shortest || tables) && solver::ShapeHasTables(columns, rows) && !solver::TablesReady(columns, rows) &&
+            !ReadShippedTables(columns, rows))
+            solver::BuildTables(columns, rows);
         const auto start = std::chrono::steady_clock::now();
         if (!shortest) request.deadline = start + std::chrono::milliseconds(budgetMs);
+        if (solver::ShapeHasTables(columns, rows) && !solver::TablesReady(columns, rows) &&
+            !triedShapes.count({columns, rows})) {
+            triedShapes.insert({columns, rows});
+            ReadShippedTables(columns, rows);
+        }
         const solver::TSolution solution = solver::Solve(request);
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         if (!solution.Ok()) {

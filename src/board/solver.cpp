@@ -2,17 +2,33 @@
 
 #include <unordered_map>
 
+#include "solver_beam.h"
 #include "solver_construct.h"
 #include "solver_grid.h"
 #include "solver_manhattan.h"
+#include "solver_pattern_heuristic.h"
+#include "solver_pattern_search.h"
 #include "solver_patterns.h"
 #include "solver_search.h"
+#include "solver_weighted.h"
 
 namespace solver {
 
 using namespace detail;
 
 namespace {
+
+// With a way back the search takes three quarters of the time; the line-by-line way, which on
+// a board far from home may be the shorter, the rest. On a large board the weighted search
+// takes half of the search's time, the beam the rest.
+constexpr int kShareOf = 4;
+constexpr int kSearchShare = 3;
+constexpr int kWeightedShare = 2;
+
+// The beam's widths: from a few positions a move, four times as many each run.
+constexpr int kFirstBeam = 16;
+constexpr int kBeamGrowth = 4;
+constexpr int kWidestBeam = 1 << 16;
 
 int BlankCell(const TPuzzle& puzzle)
 {
@@ -89,24 +105,14 @@ bool Check(const TPuzzle& p, TSolution& solution)
     return true;
 }
 
-// A position's fingerprint, changed by a move in constant time.
-std::uint64_t Mix(std::uint64_t x)
-{
-    x += 0x9E3779B97F4A7C15ull;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-    return x ^ (x >> 31);
-}
-std::uint64_t Key(int cell, int value) { return Mix(std::uint64_t(cell) << 8 | std::uint64_t(value)); }
-
 // The way back with its detours cut: wherever it passes a position twice, the part between is
 // dropped. Empty and false when the way does not lead home.
 bool CutDetours(const TPuzzle& puzzle, const TGrid& grid, const TMoves& way, TMoves& cut)
 {
     std::vector<std::uint8_t> cells = puzzle.cells;
     int blank = BlankCell(puzzle);
-    std::uint64_t key = 0;
-    for (int cell = 0; cell < grid.cells; ++cell) key ^= Key(cell, cells[size_t(cell)]);
+    const TZobrist zobrist(grid.cells);
+    std::uint64_t key = zobrist.Key(cells);
     std::unordered_map<std::uint64_t, size_t> stepOf{{key, 0}};
     std::vector<std::uint64_t> keys{key};
     cut.clear();
@@ -117,7 +123,7 @@ bool CutDetours(const TPuzzle& puzzle, const TGrid& grid, const TMoves& way, TMo
             return false;
         }
         const int tile = cells[size_t(from)];
-        key ^= Key(from, tile) ^ Key(blank, 0) ^ Key(blank, tile) ^ Key(from, 0);
+        key = zobrist.Moved(key, tile, from, blank);
         cells[size_t(blank)] = std::uint8_t(tile);
         cells[size_t(from)] = 0;
         blank = from;
@@ -166,27 +172,61 @@ TSolution Solve(const TRequest& request)
     TRequest searchLimits = request;
     const bool deadline = request.deadline != TClock::time_point::max();
     const TClock::time_point now = TClock::now();
-    if (wayBack && deadline && request.deadline > now) searchLimits.deadline = now + (request.deadline - now) * 3 / 4;
+    if (wayBack && deadline && request.deadline > now)
+        searchLimits.deadline = now + (request.deadline - now) * kSearchShare / kShareOf;
     TBudget budget(searchLimits);
     TSearchResult search;
+    bool improved = false;  // a way found by the searches for large boards: no line-by-line way after it
+    long long extraNodes = 0;
     const std::shared_ptr<const TPatternTables> tables =
         request.useTables ? ReadyPatternTables(puzzle.columns, puzzle.rows) : nullptr;
-    if (tables) {
+    if (tables && TPatternSearch::Suits(*tables)) {
+        TPatternSearch pattern(grid, *tables);
+        search = pattern.Run(puzzle.cells, int(best.size()), budget);
+        solution.usedTables = true;
+    } else if (tables) {
         TPatternHeuristic heuristic(grid, *tables);
         search = IdaStar(grid, puzzle.cells, heuristic, int(best.size()), budget);
         solution.usedTables = true;
     } else {
+        // Beyond the pattern tables' boards a proof seldom fits a hint's time: first the
+        // weighted searches, each bounded by the best way so far, then the proof with what
+        // time is left.
+        if (grid.cells > kPatternCells) {
+            // Half the time for the weighted search, which finds a way near the bound when the
+            // board is near enough home; then the beam, widening while time is left.
+            TRequest half = searchLimits;
+            const TClock::time_point at = TClock::now();
+            if (half.deadline != TClock::time_point::max() && half.deadline > at)
+                half.deadline = at + (half.deadline - at) * kWeightedShare / kShareOf;
+            TBudget first(half);
+            TManhattanConflicts heuristic(grid);
+            TSearchResult found = WeightedIdaStar(grid, puzzle.cells, heuristic, kWeight, int(best.size()), first);
+            extraNodes = first.Nodes();
+            if (found.end == TSearchEnd::Found) {
+                best = std::move(found.moves);
+                improved = true;
+            }
+            for (int width = kFirstBeam; !budget.Stopped(); width *= kBeamGrowth) {
+                TMoves beam;
+                if (BeamSearch(grid, puzzle.cells, width, int(best.size()), budget, beam)) {
+                    best = std::move(beam);
+                    improved = true;
+                }
+                if (width >= kWidestBeam) break;
+            }
+        }
         TManhattanConflicts heuristic(grid);
-        search = IdaStar(grid, puzzle.cells, heuristic, int(best.size()), budget);
+        search = budget.Stopped() ? TSearchResult{} : IdaStar(grid, puzzle.cells, heuristic, int(best.size()), budget);
     }
-    solution.nodes = budget.Nodes();
+    solution.nodes = budget.Nodes() + extraNodes;
     if (search.end == TSearchEnd::Found) {
         solution.moves = std::move(search.moves);
         solution.shortest = true;
         return solution;
     }
     solution.shortest = search.end == TSearchEnd::Exhausted;
-    if (wayBack && !solution.shortest) {
+    if (wayBack && !solution.shortest && !improved) {
         TBudget rest(request);
         TMoves built;
         if (Construct(grid, puzzle.cells, &rest, built) && built.size() < best.size()) best.swap(built);
@@ -195,17 +235,13 @@ TSolution Solve(const TRequest& request)
     return solution;
 }
 
-TPuzzle PuzzleFromTables(const board::BoardTable& table, int columns, int rows)
+int LowerBound(const TPuzzle& puzzle)
 {
-    TPuzzle puzzle;
-    puzzle.columns = columns;
-    puzzle.rows = rows;
-    // A shape the game cannot hold is left without cells, for Solve to refuse by its size.
-    if (columns < 1 || rows < 1 || columns > board::kMaxSide || rows > board::kMaxSide) return puzzle;
-    const int blankValue = columns * rows;
-    for (int r = 1; r <= rows; ++r)
-        for (int c = 1; c <= columns; ++c) puzzle.cells.push_back(table[r][c] == blankValue ? 0 : table[r][c]);
-    return puzzle;
+    TSolution refused;
+    if (!Check(puzzle, refused)) return -1;
+    const TGrid grid(puzzle.columns, puzzle.rows);
+    TManhattanConflicts heuristic(grid);
+    return heuristic.Start(puzzle.cells.data());
 }
 
 TMoves CancelPairs(const TMoves& moves)
@@ -233,11 +269,9 @@ TPuzzle HomePuzzle(int columns, int rows)
 bool ApplyMove(TPuzzle& puzzle, std::uint8_t direction)
 {
     const int blank = BlankCell(puzzle);
-    if (blank < 0 || !board::IsDirection(direction) || puzzle.columns < 1) return false;
-    const board::TStep step = board::kSteps[direction];
-    const int row = blank / puzzle.columns - step.row, column = blank % puzzle.columns - step.column;
-    if (row < 0 || row >= puzzle.rows || column < 0 || column >= puzzle.columns) return false;
-    const int from = row * puzzle.columns + column;
+    if (blank < 0 || !board::IsDirection(direction)) return false;
+    const int from = TGrid::Mover(puzzle.columns, puzzle.rows, blank, direction);
+    if (from < 0 || size_t(from) >= puzzle.cells.size()) return false;
     puzzle.cells[size_t(blank)] = puzzle.cells[size_t(from)];
     puzzle.cells[size_t(from)] = 0;
     return true;

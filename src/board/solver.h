@@ -3,11 +3,12 @@
 // wants to search off its own thread runs Solve or BuildTables there and stops it through the
 // cancel flag or the deadline, which both are polled.
 //
-// A hint key, as the game uses it:
-//   - at once, on the thread that has the key: Solve with the way back and a deadline of
-//     kHintBudgetMs, and play the first of its moves;
-//   - on a worker, with a cancel flag for when the window goes: BuildTables for the shape
-//     (when ShapeHasTables), so that later keys search with them;
+// A hint key, as the game uses it (main/hint.*):
+//   - at once, on the thread that has the key: LoadTables for the shape from the files the
+//     build made, then Solve with the way back and the hint's deadline, and play the first of
+//     its moves;
+//   - without the files, on a worker, with a cancel flag for when the window goes: BuildTables
+//     for the shape (when ShapeHasTables), so that later keys search with them;
 //   - an answer that says `shortest` serves the following keys too: whatever is left of a
 //     shortest way after its first moves is a shortest way from where they lead.
 #pragma once
@@ -24,10 +25,6 @@
 namespace solver {
 
 using TClock = std::chrono::steady_clock;
-
-// The time the game gives a hint to decide its move, so that the move starts within 50 ms
-// of the key on every board.
-constexpr int kHintBudgetMs = 40;
 
 // Moves as the direction codes of the board model: the way the tile slides into the blank.
 using TMoves = std::vector<std::uint8_t>;
@@ -79,9 +76,9 @@ TClock::time_point DeadlineIn(int milliseconds);
 
 TSolution Solve(const TRequest& request);
 
-// The current board of the game (Board, ColCount, RowCount) as the solver takes it:
-// PuzzleFromTables(Board, ColCount, RowCount). The cell that holds BlankValue() is the blank.
-TPuzzle PuzzleFromTables(const board::BoardTable& table, int columns, int rows);
+// The Manhattan distance with linear conflicts: a lower bound on the moves home of any board
+// the game can hold; -1 for one that Solve refuses.
+int LowerBound(const TPuzzle& puzzle);
 
 // The moves without the pairs that undo each other (a move then its opposite), however nested.
 TMoves CancelPairs(const TMoves& moves);
@@ -108,5 +105,14 @@ bool TablesReady(int columns, int rows);
 std::size_t TablesBytes(int columns, int rows);
 // Frees every built table; a solve that is using them keeps its own until it ends.
 void DropTables();
+
+// The tables as files, so that the build can make them once and the game read them when a hint
+// first needs them (a read of a few megabytes instead of a second's build). A shape's file is
+// named TablesFileName, e.g. "patterns-4x4.bin". SaveTables writes the shape's built tables;
+// LoadTables makes a file's tables the shape's built ones, and returns false, leaving none,
+// when the file is missing, of another size or layout, or fails its checksum.
+std::string TablesFileName(int columns, int rows);
+bool SaveTables(int columns, int rows, const std::string& path);
+bool LoadTables(int columns, int rows, const std::string& path);
 
 }  // namespace solver

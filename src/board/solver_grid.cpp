@@ -7,11 +7,15 @@ namespace solver::detail {
 TGrid::TGrid(int columnCount, int rowCount)
     : columns(columnCount), rows(rowCount), cells(columnCount * rowCount), next(size_t(cells))
 {
-    for (int cell = 0; cell < cells; ++cell)
-        for (std::uint8_t d = board::DirNone; d <= board::DirLeft; ++d) {
-            const int r = Row(cell) + board::kSteps[d].row, c = Column(cell) + board::kSteps[d].column;
-            next[size_t(cell)][d] = std::int16_t(r >= 0 && r < rows && c >= 0 && c < columns ? r * columns + c : -1);
+    // The board model's move, in its rows and columns counted from 1.
+    for (int cell = 0; cell < cells; ++cell) {
+        next[size_t(cell)][board::DirNone] = std::int16_t(cell);
+        for (std::uint8_t d = board::DirUp; d <= board::DirLeft; ++d) {
+            int r = 0, c = 0;
+            Neighbour(Row(cell) + 1, Column(cell) + 1, d, r, c);
+            next[size_t(cell)][d] = std::int16_t(board::Within(r, c, rows, columns) ? (r - 1) * columns + c - 1 : -1);
         }
+    }
 }
 
 int TGrid::Distance(int a, int b) const { return std::abs(Row(a) - Row(b)) + std::abs(Column(a) - Column(b)); }
@@ -21,6 +25,15 @@ std::uint8_t TGrid::DirectionOf(int from, int to) const
     for (std::uint8_t d = board::DirUp; d <= board::DirLeft; ++d)
         if (next[size_t(from)][d] == to) return d;
     return board::DirNone;
+}
+
+int TGrid::Mover(int columns, int rows, int blank, std::uint8_t direction)
+{
+    int r = 0, c = 0;
+    if (columns < 1 || !Neighbour(blank / columns + 1, blank % columns + 1, board::Opposite(direction), r, c) ||
+        !board::Within(r, c, rows, columns))
+        return -1;
+    return (r - 1) * columns + c - 1;
 }
 
 bool TBudget::Expired()

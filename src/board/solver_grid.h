@@ -1,5 +1,5 @@
-// What every part of the solver shares: the board's geometry in cell numbers and the budget
-// a search polls.
+// What every part of the solver shares: the board's geometry in cell numbers, taken from the
+// board model's move; the budget a search polls; and the one fingerprint of a position.
 #pragma once
 
 #include <array>
@@ -23,15 +23,18 @@ struct TGrid {
     int Distance(int a, int b) const;
     // The cell of the tile that slides into the blank at `blank` when moving `direction`; -1 for none.
     int Mover(int blank, std::uint8_t direction) const { return next[blank][board::Opposite(direction)]; }
+    // The same on a board of that shape without a grid made for it.
+    static int Mover(int columns, int rows, int blank, std::uint8_t direction);
     // The direction in which the tile at `from` slides into the blank next to it at `to`.
     std::uint8_t DirectionOf(int from, int to) const;
 };
 
-// The deadline, the cancel flag and the node limit, polled every 256 positions: often enough
-// that a search on the largest board, where a position costs most, stops within a fraction of
-// a millisecond, seldom enough that reading the clock costs nothing noticeable.
+// The deadline, the cancel flag and the node limit, polled every kPollPeriod positions: often
+// enough that a search on the largest board, where a position costs most, stops within a
+// fraction of a millisecond, seldom enough that reading the clock costs nothing noticeable.
 class TBudget {
 public:
+    static constexpr long long kPollPeriod = 256;
     explicit TBudget(const TRequest& request)
         : deadline_(request.deadline), cancel_(request.cancel), maxNodes_(request.maxNodes)
     {
@@ -40,7 +43,7 @@ public:
     bool Spend()
     {
         ++nodes_;
-        if ((nodes_ & 255) != 0) return stopped_;
+        if (nodes_ % kPollPeriod != 0) return stopped_;
         return Expired();
     }
     bool Expired();
@@ -53,6 +56,39 @@ private:
     long long maxNodes_;
     long long nodes_ = 0;
     bool stopped_ = false;
+};
+
+// A position's fingerprint on any board: a random word for every tile in every cell, combined
+// by exclusive or, so that a move changes it by two of them. Two positions may share one; a
+// search that relies on it may then miss a way, never take a wrong one.
+class TZobrist {
+public:
+    explicit TZobrist(int cells) : words_(size_t(cells) * 256)
+    {
+        std::uint64_t x = 0x2545F4914F6CDD1Dull;
+        for (std::uint64_t& word : words_) {
+            x += 0x9E3779B97F4A7C15ull;
+            std::uint64_t z = x;
+            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+            z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+            word = z ^ (z >> 31);
+        }
+    }
+    std::uint64_t Key(const std::vector<std::uint8_t>& cells) const
+    {
+        std::uint64_t key = 0;
+        for (size_t cell = 0; cell < cells.size(); ++cell)
+            if (cells[cell]) key ^= Word(int(cell), cells[cell]);
+        return key;
+    }
+    std::uint64_t Moved(std::uint64_t key, int tile, int from, int to) const
+    {
+        return key ^ Word(from, tile) ^ Word(to, tile);
+    }
+
+private:
+    std::uint64_t Word(int cell, int tile) const { return words_[size_t(cell) * 256 + size_t(tile)]; }
+    std::vector<std::uint64_t> words_;
 };
 
 }  // namespace solver::detail

@@ -23,22 +23,22 @@ int TManhattanConflicts::Start(const std::uint8_t* cells)
     return manhattan_ + conflicts_;
 }
 
-int TManhattanConflicts::LineConflicts(int line) const
+int TManhattanConflicts::LineConflicts(const TGrid& grid, const std::uint8_t* cells, int line)
 {
-    const bool row = line < grid_.rows;
-    const int index = row ? line : line - grid_.rows;
-    const int length = row ? grid_.columns : grid_.rows;
+    const bool row = line < grid.rows;
+    const int index = row ? line : line - grid.rows;
+    const int length = row ? grid.columns : grid.rows;
     // The home places along the line of the tiles that belong in it, in the order they stand;
     // the longest increasing run of them may stay, every other one has to step aside.
     int run[board::kMaxSide];
     int runLength = 0, members = 0;
     for (int i = 0; i < length; ++i) {
-        const int cell = row ? index * grid_.columns + i : i * grid_.columns + index;
-        const int tile = cells_[cell];
+        const int cell = row ? index * grid.columns + i : i * grid.columns + index;
+        const int tile = cells[cell];
         if (tile == 0) continue;
         const int home = tile - 1;
-        if ((row ? grid_.Row(home) : grid_.Column(home)) != index) continue;
-        const int place = row ? grid_.Column(home) : grid_.Row(home);
+        if ((row ? grid.Row(home) : grid.Column(home)) != index) continue;
+        const int place = row ? grid.Column(home) : grid.Row(home);
         ++members;
         int* slot = std::lower_bound(run, run + runLength, place);
         *slot = place;

@@ -23,11 +23,13 @@ public:
 
     int Manhattan() const { return manhattan_; }
 
+    // The linear conflicts of one line of the cells: a row (0 to rows - 1) or a column (rows
+    // onwards). Two tiles in their home line in the wrong order cannot pass each other without
+    // one leaving it: two moves more for every tile beyond the longest run already in order.
+    static int LineConflicts(const TGrid& grid, const std::uint8_t* cells, int line);
+
 private:
-    // A line is a row (0 to rows - 1) or a column (rows onwards). Two tiles in their home line
-    // in the wrong order cannot pass each other without one leaving it: two moves more for
-    // every tile beyond the longest run already in order.
-    int LineConflicts(int line) const;
+    int LineConflicts(int line) const { return LineConflicts(grid_, cells_, line); }
     int Recount(int line);
 
     struct TSaved {

@@ -16,6 +16,14 @@
 namespace solver::detail {
 
 constexpr int kPatternCells = 16;
+
+// Ordered placements of k tiles on n cells.
+inline std::uint64_t Placements(int n, int k)
+{
+    std::uint64_t count = 1;
+    for (int i = 0; i < k; ++i) count *= std::uint64_t(n - i);
+    return count;
+}
 // The largest table a shape's own partition gives a group: five tiles on 16 cells, six on 12,
 // seven on 10, every tile on 9 or fewer. A group of six on 16 cells would take ten times as
 // long to build, for a search that several partitions of fives make as short.
@@ -68,6 +76,13 @@ struct TPatternGroup {
     // of it stays in the processor's caches; a rare larger excess is stored as 15, which
     // keeps the estimate a lower bound.
     std::vector<std::uint8_t> excess;
+    // The same excesses laid out directly by the cells, when that fits kMaxDirectEntries: the
+    // index of a placement is the sum of cells[i] * power[i], powers of the board's cell count,
+    // so that a move changes it by a constant. About twice the entries, for a look-up without
+    // the other tiles' cells. Once it is made, `excess` is let go.
+    std::vector<std::uint8_t> direct;
+    std::uint32_t power[kPatternCells] = {};
+    std::uint64_t directEntries = 0;
     int Moves(std::uint32_t rank, int manhattan) const
     {
         return manhattan + 2 * (excess[rank >> 1] >> ((rank & 1) * 4) & 15);
@@ -77,6 +92,10 @@ struct TPatternGroup {
 // Groups of tiles that together hold every tile once.
 using TPartition = std::vector<std::vector<int>>;
 constexpr int kMaxPartitions = 4;
+// The most groups the search over direct layouts keeps apart.
+constexpr int kMaxGroups = 16;
+// The largest direct layout: 2 MB. Five tiles on 16 cells take a million entries.
+constexpr std::uint64_t kMaxDirectEntries = std::uint64_t(1) << 22;
 
 // The estimate is the largest of several partitions' sums: each is a lower bound, and where
 // one partition splits two tiles that get in each other's way another may keep them together.
@@ -95,118 +114,27 @@ struct TPatternTables {
     // On a square board the position reflected in the diagonal through the blank's home cell
     // is as far from home as the position itself, and its look-ups tell something new.
     bool mirrored = false;
+    // Every group in its direct layout (and none in the dense one), else the other way round.
+    bool direct = false;
     std::size_t Bytes() const;
 };
 
 // The partitions the tables of a shape use; none for a shape without tables.
 std::vector<TPartition> PartitionsFor(int columns, int rows);
 
+// The tables of one shape (with `partitions`, or the shape's own when empty) with their groups,
+// members and layouts but no entries; null for partitions the tables cannot hold.
+std::shared_ptr<TPatternTables> LayOutPatternTables(int columns, int rows, std::vector<TPartition> partitions = {});
+
 // Builds the tables of one shape (with `partitions`, or the shape's own when empty); null
 // when cancelled.
 std::shared_ptr<const TPatternTables> MakePatternTables(int columns, int rows, const std::atomic<bool>* cancel,
                                                         std::vector<TPartition> partitions = {});
 
+// Makes these the built tables of their shape, unless the shape has some already.
+void KeepPatternTables(std::shared_ptr<const TPatternTables> tables);
+
 // The built tables of a shape, null until BuildTables has made them.
 std::shared_ptr<const TPatternTables> ReadyPatternTables(int columns, int rows);
-
-// The partitions' sums, and on a square board those of the reflected position too, kept up to
-// date move by move: only the groups of the moved tile change.
-class TPatternHeuristic {
-public:
-    TPatternHeuristic(const TGrid& grid, const TPatternTables& tables);
-
-    int Start(const std::uint8_t* cells);
-    // `allowed` is the largest estimate that keeps the position in the search: once one sum is
-    // over it, the rest need not be looked up.
-    int Move(int tile, int from, int to, int allowed)
-    {
-        if (depth_ == saved_.size()) saved_.emplace_back();
-        TSaved& s = saved_[depth_++];
-        int h = Shift(side_[0], tile, from, to, allowed, s.own);
-        s.reflected = tables_.mirrored && h <= allowed;
-        if (s.reflected)
-            h = std::max(h, Shift(side_[1], mirrorTile_[tile], mirrorCell_[from], mirrorCell_[to], allowed, s.image));
-        return h;
-    }
-    void Unmove(int tile, int from, int to)
-    {
-        const TSaved& s = saved_[--depth_];
-        Unshift(side_[0], tile, from, to, s.own);
-        if (s.reflected) Unshift(side_[1], mirrorTile_[tile], mirrorCell_[from], mirrorCell_[to], s.image);
-    }
-
-private:
-    struct TSide {
-        std::uint8_t board[kPatternCells];
-        std::uint32_t cellsOf[kPatternCells];  // by group, as bits
-        std::uint32_t rank[kPatternCells];
-        int manhattan[kPatternCells];
-        int value[kPatternCells];
-        int sum[kMaxPartitions];
-    };
-    struct TSideWas {
-        int sum[kMaxPartitions];
-        std::uint32_t rank[kMaxPartitions];
-        int value[kMaxPartitions];
-        int done;
-    };
-    struct TSaved {
-        TSideWas own, image;
-        bool reflected;
-    };
-
-    int Shift(TSide& side, int tile, int from, int to, int allowed, TSideWas& was)
-    {
-        std::copy(side.sum, side.sum + kMaxPartitions, was.sum);
-        side.board[to] = std::uint8_t(tile);
-        side.board[from] = 0;
-        const int step = distance_[to][tile - 1] - distance_[from][tile - 1];
-        int most = 0;
-        was.done = 0;
-        for (int m = 0; m < tables_.memberCount[tile] && most <= allowed; ++m) {
-            const TPatternTables::TMember& member = tables_.member[tile][m];
-            const int g = member.group;
-            const TPatternGroup& group = tables_.groups[size_t(g)];
-            was.rank[m] = side.rank[g];
-            was.value[m] = side.value[g];
-            side.rank[g] += RankShift(group.weights.data(), member.index, from, to, side.cellsOf[g],
-                                      [&](int cell) { return int(group.indexOf[side.board[cell]]); });
-            side.cellsOf[g] ^= (1u << from) | (1u << to);
-            side.manhattan[g] += step;
-            const int value = group.Moves(side.rank[g], side.manhattan[g]);
-            const int change = value - side.value[g];
-            side.value[g] = value;
-            for (int p = 0; p < tables_.partitions; ++p)
-                if (member.partitions >> p & 1) {
-                    side.sum[p] += change;
-                    most = std::max(most, side.sum[p]);
-                }
-            ++was.done;
-        }
-        return most;
-    }
-    void Unshift(TSide& side, int tile, int from, int to, const TSideWas& was)
-    {
-        side.board[from] = std::uint8_t(tile);
-        side.board[to] = 0;
-        const int step = distance_[to][tile - 1] - distance_[from][tile - 1];
-        for (int m = 0; m < was.done; ++m) {
-            const int g = tables_.member[tile][m].group;
-            side.cellsOf[g] ^= (1u << from) | (1u << to);
-            side.manhattan[g] -= step;
-            side.rank[g] = was.rank[m];
-            side.value[g] = was.value[m];
-        }
-        std::copy(was.sum, was.sum + kMaxPartitions, side.sum);
-    }
-
-    const TPatternTables& tables_;
-    int cells_;
-    TSide side_[2] = {};
-    int mirrorTile_[kPatternCells] = {}, mirrorCell_[kPatternCells] = {};
-    std::uint8_t distance_[kPatternCells][kPatternCells] = {};
-    std::vector<TSaved> saved_;
-    size_t depth_ = 0;
-};
 
 }  // namespace solver::detail

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 #include <vector>
 
 #include "solver_grid.h"
@@ -30,7 +31,9 @@ struct TSearchResult {
 // kept in the processor's cache, where a newer position simply takes an older one's place.
 class TSeen {
 public:
-    explicit TSeen(int cells) : slots_(cells <= 16 ? kSlots : 0) {}
+    // `fingerprints`: on any board, with keys that may be shared (TZobrist), for a search
+    // that need not prove what it finds.
+    explicit TSeen(int cells, bool fingerprints = false) : slots_(cells <= 16 || fingerprints ? kSlots : 0) {}
     bool On() const { return !slots_.empty(); }
     static std::uint64_t Key(const std::vector<std::uint8_t>& cells)
     {
@@ -75,89 +78,139 @@ private:
 // from, to, allowed) and Unmove(tile, from, to); Move gives the new estimate, which it may
 // leave rough once it exceeds `allowed`, the most that keeps the position within the bound.
 template <class THeuristic>
+class TIdaStar {
+public:
+    TIdaStar(const TGrid& grid, std::vector<std::uint8_t> cells, THeuristic& heuristic, TBudget& budget)
+        : grid_(grid), cells_(std::move(cells)), heuristic_(heuristic), budget_(budget), seen_(grid.cells)
+    {
+    }
+
+    TSearchResult Search(int limit)
+    {
+        TSearchResult result;
+        start_ = int(std::find(cells_.begin(), cells_.end(), 0) - cells_.begin());
+        const int h0 = heuristic_.Start(cells_.data());
+        if (h0 == 0) {
+            result.end = TSearchEnd::Found;
+            return result;
+        }
+        for (int bound = h0; bound < limit;) {
+            int over = INT_MAX;
+            result.end = Iteration(bound, over);
+            if (result.end == TSearchEnd::Found) {
+                result.moves = path_;
+                return result;
+            }
+            if (result.end == TSearchEnd::Stopped) return result;
+            // Every way within this bound has been seen: none is this short.
+            if (over == INT_MAX) break;
+            bound = over;
+        }
+        result.end = TSearchEnd::Exhausted;
+        return result;
+    }
+
+private:
+    // What became of a child of the position at the current depth.
+    enum class TChild { None, Pruned, Known, Entered, Home };
+
+    // One depth-first pass over every position within the bound; `over` gets the least f
+    // beyond it, the next iteration's bound.
+    TSearchEnd Iteration(int bound, int& over)
+    {
+        const size_t deepest = size_t(bound) + 1;
+        path_.assign(deepest, board::DirNone);
+        nextDirection_.assign(deepest, board::DirUp);
+        blankAt_.assign(deepest, start_);
+        keyAt_.assign(deepest, TSeen::Key(cells_));
+        seen_.NextIteration();
+        int depth = 0;
+        for (;;) {
+            if (nextDirection_[size_t(depth)] > board::DirLeft) {
+                if (depth == 0) return TSearchEnd::Exhausted;
+                Retreat(depth);
+                continue;
+            }
+            switch (Try(depth, nextDirection_[size_t(depth)]++, bound, over)) {
+            case TChild::Home:
+                path_.resize(size_t(depth) + 1);
+                return TSearchEnd::Found;
+            case TChild::Entered:
+                ++depth;
+                nextDirection_[size_t(depth)] = board::DirUp;
+                break;
+            case TChild::Pruned:
+                if (budget_.Stopped()) return TSearchEnd::Stopped;
+                break;
+            case TChild::None:
+            case TChild::Known:
+                break;
+            }
+        }
+    }
+
+    // The tile at `from` slides into the blank at `to`.
+    void Slide(int from, int to)
+    {
+        cells_[size_t(to)] = cells_[size_t(from)];
+        cells_[size_t(from)] = 0;
+    }
+
+    // Back to the position one move up, taking back the move that led here.
+    void Retreat(int& depth)
+    {
+        --depth;
+        const int to = blankAt_[size_t(depth)], from = blankAt_[size_t(depth) + 1];
+        const int tile = cells_[size_t(to)];
+        Slide(to, from);
+        heuristic_.Unmove(tile, from, to);
+    }
+
+    // Makes move `d` from the position at `depth` and keeps it when the child is within the
+    // bound, new in this iteration and not home.
+    TChild Try(int depth, std::uint8_t d, int bound, int& over)
+    {
+        // Undoing the previous move leads back to a position the search has just left.
+        if (depth > 0 && d == board::Opposite(path_[size_t(depth) - 1])) return TChild::None;
+        const int blank = blankAt_[size_t(depth)];
+        const int from = grid_.Mover(blank, d);
+        if (from < 0) return TChild::None;
+        const int tile = cells_[size_t(from)];
+        Slide(from, blank);
+        // The heuristic may stop short once the estimate is over what keeps f within the
+        // bound, so such a position must be left at once.
+        const int h = heuristic_.Move(tile, from, blank, bound - depth - 1);
+        const int f = depth + 1 + h;
+        const bool stop = budget_.Spend();
+        const std::uint64_t key = seen_.On() ? TSeen::Moved(keyAt_[size_t(depth)], tile, from, blank) : 0;
+        if (f > bound || stop || (seen_.On() && seen_.Known(key, depth + 1))) {
+            if (f > bound || stop) over = std::min(over, f);
+            Slide(blank, from);
+            heuristic_.Unmove(tile, from, blank);
+            return f > bound || stop ? TChild::Pruned : TChild::Known;
+        }
+        path_[size_t(depth)] = d;
+        blankAt_[size_t(depth) + 1] = from;
+        keyAt_[size_t(depth) + 1] = key;
+        return h == 0 ? TChild::Home : TChild::Entered;
+    }
+
+    const TGrid& grid_;
+    std::vector<std::uint8_t> cells_;
+    THeuristic& heuristic_;
+    TBudget& budget_;
+    TSeen seen_;
+    int start_ = 0;
+    std::vector<std::uint8_t> path_, nextDirection_;
+    std::vector<int> blankAt_;
+    std::vector<std::uint64_t> keyAt_;
+};
+
+template <class THeuristic>
 TSearchResult IdaStar(const TGrid& grid, std::vector<std::uint8_t> cells, THeuristic& heuristic, int limit,
                       TBudget& budget)
 {
-    TSearchResult result;
-    const int start = int(std::find(cells.begin(), cells.end(), 0) - cells.begin());
-    const int h0 = heuristic.Start(cells.data());
-    if (h0 == 0) {
-        result.end = TSearchEnd::Found;
-        return result;
-    }
-    std::vector<std::uint8_t> path, nextDirection;
-    std::vector<int> blankAt;
-    std::vector<std::uint64_t> keyAt;
-    TSeen seen(grid.cells);
-    for (int bound = h0; bound < limit;) {
-        const size_t deepest = size_t(bound) + 1;
-        path.assign(deepest, board::DirNone);
-        nextDirection.assign(deepest, board::DirUp);
-        blankAt.assign(deepest, start);
-        keyAt.assign(deepest, TSeen::Key(cells));
-        seen.NextIteration();
-        int depth = 0, over = INT_MAX;
-        for (;;) {
-            if (nextDirection[size_t(depth)] > board::DirLeft) {
-                if (depth == 0) break;
-                --depth;
-                // Take back the move that led to this depth.
-                const int to = blankAt[size_t(depth)], from = blankAt[size_t(depth) + 1];
-                const int tile = cells[size_t(to)];
-                cells[size_t(from)] = std::uint8_t(tile);
-                cells[size_t(to)] = 0;
-                heuristic.Unmove(tile, from, to);
-                continue;
-            }
-            const std::uint8_t d = nextDirection[size_t(depth)]++;
-            // Undoing the previous move leads back to a position the search has just left.
-            if (depth > 0 && d == board::Opposite(path[size_t(depth) - 1])) continue;
-            const int blank = blankAt[size_t(depth)];
-            const int from = grid.Mover(blank, d);
-            if (from < 0) continue;
-            const int tile = cells[size_t(from)];
-            cells[size_t(blank)] = std::uint8_t(tile);
-            cells[size_t(from)] = 0;
-            // The heuristic may stop short once the estimate is over what keeps f within the
-            // bound, so such a position must be left at once.
-            const int h = heuristic.Move(tile, from, blank, bound - depth - 1);
-            const int f = depth + 1 + h;
-            const bool stop = budget.Spend();
-            if (f > bound || stop) {
-                over = std::min(over, f);
-                cells[size_t(from)] = std::uint8_t(tile);
-                cells[size_t(blank)] = 0;
-                heuristic.Unmove(tile, from, blank);
-                if (budget.Stopped()) {
-                    result.end = TSearchEnd::Stopped;
-                    return result;
-                }
-                continue;
-            }
-            const std::uint64_t key = seen.On() ? TSeen::Moved(keyAt[size_t(depth)], tile, from, blank) : 0;
-            if (seen.On() && seen.Known(key, depth + 1)) {
-                cells[size_t(from)] = std::uint8_t(tile);
-                cells[size_t(blank)] = 0;
-                heuristic.Unmove(tile, from, blank);
-                continue;
-            }
-            path[size_t(depth)] = d;
-            ++depth;
-            blankAt[size_t(depth)] = from;
-            keyAt[size_t(depth)] = key;
-            if (h == 0) {
-                result.end = TSearchEnd::Found;
-                result.moves.assign(path.begin(), path.begin() + depth);
-                return result;
-            }
-            nextDirection[size_t(depth)] = board::DirUp;
-        }
-        // Every way within this bound has been seen: none is this short.
-        if (over == INT_MAX) break;
-        bound = over;
-    }
-    result.end = TSearchEnd::Exhausted;
-    return result;
+    return TIdaStar<THeuristic>(grid, std::move(cells), heuristic, budget).Search(limit);
 }
 
 }  // namespace solver::detail

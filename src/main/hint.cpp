@@ -3,6 +3,9 @@
 #include "board/board.h"
 #include "board/solver.h"
 
+#include <QCoreApplication>
+#include <QString>
+
 #include <atomic>
 #include <thread>
 
@@ -28,9 +31,23 @@ bool SamePuzzle(const solver::TPuzzle& a, const solver::TPuzzle& b)
     return a.columns == b.columns && a.rows == b.rows && a.cells == b.cells;
 }
 
-// The pattern tables cost about a second to build, so they are built on a thread of their
-// own, and not before the key is first used; until they are ready the search goes on with
-// the tile distances alone.
+// The pattern tables the build made, in the data folder beside the program: share/jogak under
+// the prefix the binary is installed in, or in the build tree, whose programs lie one or two
+// folders below its top. True once the shape's tables are read and checked.
+bool ReadShippedTables(int columns, int rows)
+{
+    const QString dir = QCoreApplication::applicationDirPath();
+    for (const char* up : {"/../share/jogak/", "/../../share/jogak/"}) {
+        const QString path = dir + QLatin1String(up) + QString::fromStdString(solver::TablesFileName(columns, rows));
+        if (solver::LoadTables(columns, rows, path.toStdString())) return true;
+    }
+    return false;
+}
+
+// The pattern tables of a shape: read from the files the build made when they are there (a few
+// milliseconds, at the first key on that shape), otherwise built on a thread of their own, about
+// a second, while the search goes on with the tile distances alone. A file that is missing or
+// fails its checks only means the build.
 class TTableBuilder {
 public:
     ~TTableBuilder() { Stop(); }
@@ -44,6 +61,7 @@ public:
         }
         // One shape's tables at a time: a new board shape lets the old tables go.
         solver::DropTables();
+        if (ReadShippedTables(columns, rows)) return;
         stop_ = false;
         done_ = false;
         worker_ = std::thread([this, columns, rows] {
@@ -69,7 +87,9 @@ TTableBuilder tableBuilder;
 
 std::uint8_t HintDirection()
 {
-    const solver::TPuzzle now = solver::PuzzleFromTables(Board, ColCount, RowCount);
+    // The budget counts from the key, the reading of the tables included.
+    const solver::TClock::time_point deadline = solver::DeadlineIn(kHintBudgetMs);
+    const solver::TPuzzle now = PuzzleFromTables(Board, ColCount, RowCount);
     if (solver::IsHome(now)) return board::DirNone;
     if (nodeBudget == 0) tableBuilder.Want(now.columns, now.rows);
     const bool planHolds = plan.next < plan.moves.size() && SamePuzzle(plan.from, now) &&
@@ -79,7 +99,7 @@ std::uint8_t HintDirection()
         request.puzzle = now;
         request.wayBack = WayBack();
         if (nodeBudget == 0) {
-            request.deadline = solver::DeadlineIn(solver::kHintBudgetMs);
+            request.deadline = deadline;
         } else {
             request.maxNodes = nodeBudget;
             request.useTables = false;

@@ -3,6 +3,30 @@
 
 #include <cstdint>
 
+#include "board/board.h"
+#include "board/solver.h"
+
+// The time the game gives a hint to decide its move, so that the move starts within 50 ms
+// of the key on every board.
+constexpr int kHintBudgetMs = 40;
+
+// The current board of the game (Board, ColCount, RowCount) as the solver takes it:
+// PuzzleFromTables(Board, ColCount, RowCount). The cell that holds BlankValue() is the blank.
+// Inline, so that the solver's own tests check it without the game.
+inline solver::TPuzzle PuzzleFromTables(const board::BoardTable& table, int columns, int rows)
+{
+    solver::TPuzzle puzzle;
+    puzzle.columns = columns;
+    puzzle.rows = rows;
+    // A shape the game cannot hold is left without cells, for the solver to refuse by its size.
+    if (columns < 1 || rows < 1 || columns > board::kMaxSide || rows > board::kMaxSide) return puzzle;
+    const int blankValue = columns * rows;
+    for (int r = 1; r <= rows; ++r)
+        for (int c = 1; c <= columns; ++c)
+            puzzle.cells.push_back(table[r][c] == blankValue ? std::uint8_t(0) : table[r][c]);
+    return puzzle;
+}
+
 // The way the next hint slides a tile, from the board as it stands now; DirNone on a board
 // in home order. Decided within the hint's time budget, whatever the board.
 std::uint8_t HintDirection();

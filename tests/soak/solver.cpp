@@ -1,5 +1,6 @@
 // A player who can solve: the first move of a shortest way home, for the soak to play towards.
 #include "board/solver.h"
+#include "main/hint.h"
 #include "soak.h"
 
 using namespace testing;
@@ -9,7 +10,7 @@ namespace soak {
 bool FirstMoveHome(int& row, int& column)
 {
     solver::TRequest request;
-    request.puzzle = solver::PuzzleFromTables(Board, ColCount, RowCount);
+    request.puzzle = PuzzleFromTables(Board, ColCount, RowCount);
     if (solver::IsHome(request.puzzle)) return false;
     // Counted in positions, not time, so that a seed plays the same game on any machine;
     // and without the pattern tables, which the game builds on a clock of its own.

@@ -1,0 +1,98 @@
+// The choice of partitions: which tiles share a table, for each shape with tables.
+#include <algorithm>
+
+#include "solver_patterns.h"
+
+namespace solver::detail {
+
+namespace {
+
+// The fifteen-puzzle's partitions, chosen by measurement among the splits into three connected
+// groups of five: the one that alone prunes a search of hard positions most, then each time the
+// one that added to those before cuts that search most. Groups of five build in a tenth of the
+// time of groups of six, and four such partitions, each position also looked up reflected,
+// prune more than one split into six, six and three does.
+std::vector<TPartition> FifteenPartitions()
+{
+    return {
+        {{1, 2, 3, 6, 7}, {4, 8, 11, 12, 15}, {5, 9, 10, 13, 14}},
+        {{1, 2, 3, 4, 5}, {6, 9, 10, 13, 14}, {7, 8, 11, 12, 15}},
+        {{1, 2, 5, 6, 7}, {3, 4, 8, 12, 15}, {9, 10, 11, 13, 14}},
+        {{1, 2, 3, 4, 7}, {5, 6, 9, 10, 13}, {8, 11, 12, 14, 15}},
+    };
+}
+
+}  // namespace
+
+std::vector<TPartition> PartitionsFor(int columns, int rows)
+{
+    const int n = columns * rows;
+    // A board of one line needs none: its tiles cannot pass each other, so the Manhattan
+    // distance is exact there.
+    if (columns < 2 || rows < 2 || n > kPatternCells) return {};
+    if (columns == 4 && rows == 4) return FifteenPartitions();
+    const bool wide = columns >= rows;
+    const int across = wide ? rows : columns, length = n / across;
+    auto largest = [&](std::uint64_t entries) {
+        int k = 1;
+        while (k < n - 1 && Placements(n, k + 1) <= entries) ++k;
+        return k;
+    };
+    const int k = largest(kMaxGroupEntries);
+    // On a board of two lines the tiles have so little room to pass each other that groups of
+    // five leave the hardest positions to a search of hundreds of millions: there the first
+    // partition has groups as large as a few megabytes allow, for a few seconds more building.
+    const int large = across == 2 ? largest(kMaxLargeGroupEntries) : k;
+    // One group of every tile is the exact distance: nothing to add to it.
+    if (large == n - 1) {
+        std::vector<int> all;
+        for (int tile = 1; tile < n; ++tile) all.push_back(tile);
+        return {{all}};
+    }
+    // Groups of neighbours share the blank's detours. Three cuts put the boundaries between
+    // groups in different places: blocks across the longer side, the same with the order across
+    // reversed, and runs along each line of the longer side, the short ends that are left joined
+    // where they fit together.
+    auto cellAt = [&](int along, int side) { return wide ? side * columns + along : along * columns + side; };
+    std::vector<TPartition> partitions;
+    auto add = [&](TPartition groups) {
+        for (std::vector<int>& g : groups) std::sort(g.begin(), g.end());
+        std::sort(groups.begin(), groups.end());
+        if (std::find(partitions.begin(), partitions.end(), groups) == partitions.end()) partitions.push_back(groups);
+    };
+    auto blocks = [&](bool reversed, int size) {
+        std::vector<int> order;
+        for (int i = 0; i < n; ++i) {
+            const int cell = cellAt(i / across, reversed ? across - 1 - i % across : i % across);
+            if (cell != n - 1) order.push_back(cell + 1);
+        }
+        TPartition groups;
+        for (size_t i = 0; i < order.size(); i += size_t(size))
+            groups.emplace_back(order.begin() + std::ptrdiff_t(i),
+                                order.begin() + std::ptrdiff_t(std::min(order.size(), i + size_t(size))));
+        add(groups);
+    };
+    if (large > k) blocks(false, large);
+    blocks(false, k);
+    blocks(true, k);
+    std::vector<std::pair<int, std::vector<int>>> runs;  // by where along the line they start
+    for (int side = 0; side < across; ++side)
+        for (int start = 0; start < length; start += k) {
+            std::vector<int> run;
+            for (int along = start; along < std::min(length, start + k); ++along)
+                if (cellAt(along, side) != n - 1) run.push_back(cellAt(along, side) + 1);
+            runs.emplace_back(start, run);
+        }
+    std::stable_sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    TPartition groups;
+    for (const auto& run : runs) {
+        if (!groups.empty() && groups.back().size() + run.second.size() <= size_t(k) && run.first > 0)
+            groups.back().insert(groups.back().end(), run.second.begin(), run.second.end());
+        else
+            groups.push_back(run.second);
+    }
+    add(groups);
+    return partitions;
+}
+
+}  // namespace solver::detail

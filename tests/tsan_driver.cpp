@@ -1,0 +1,96 @@
+// The solver's tables between threads, for tests/tsan_check.sh to run under ThreadSanitizer:
+// one thread builds the tables of shape after shape, as the hint's worker does, while this one
+// solves with whatever tables are ready, drops them, asks for another shape, and saves and
+// reads them as files. Every answer is checked; the sanitizer reports any race.
+//   tsan_driver DIR        DIR: a folder for the table files
+#include <atomic>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "board/solver.h"
+
+namespace {
+
+int failures = 0;
+
+void Check(bool ok, const std::string& what)
+{
+    if (!ok) {
+        std::printf("FAIL: %s\n", what.c_str());
+        ++failures;
+    }
+}
+
+bool LeadsHome(solver::TPuzzle p, const solver::TMoves& moves)
+{
+    for (const std::uint8_t d : moves)
+        if (!solver::ApplyMove(p, d)) return false;
+    return solver::IsHome(p);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fputs("usage: tsan_driver DIR\n", stderr);
+        return 2;
+    }
+    const std::string dir = argv[1];
+    const std::vector<std::pair<int, int>> shapes = {{3, 3}, {2, 4}, {3, 2}, {4, 2}, {2, 3}};
+    constexpr int kRounds = 3;
+    std::atomic<bool> cancel{false}, done{false};
+    std::atomic<int> built{0};
+    // The worker: every shape in turn, each round, as a new board shape asks for them.
+    std::thread worker([&] {
+        for (int round = 0; round < kRounds; ++round)
+            for (const auto& [columns, rows] : shapes)
+                if (solver::BuildTables(columns, rows, &cancel)) ++built;
+        done = true;
+    });
+
+    std::mt19937 random(21);
+    long long solves = 0, withTables = 0;
+    // This thread: until the worker is through, and a few rounds at least.
+    for (int i = 0; !done || i < 40; ++i) {
+        const auto [columns, rows] = shapes[size_t(i) % shapes.size()];
+        solver::TPuzzle p = solver::HomePuzzle(columns, rows);
+        for (int step = 0; step < 60; ++step)
+            solver::ApplyMove(p, std::uint8_t(std::uniform_int_distribution<int>(1, 4)(random)));
+        solver::TRequest request;
+        request.puzzle = p;
+        const solver::TSolution s = solver::Solve(request);
+        Check(s.Ok() && s.shortest && LeadsHome(p, s.moves),
+              "a proven way home on " + std::to_string(columns) + "x" + std::to_string(rows));
+        ++solves;
+        withTables += s.usedTables;
+        solver::TablesBytes(columns, rows);
+        // Now and then: let every table go, save the shape's and read them back, or build one
+        // here too, each beside the worker's build.
+        if (i % 7 == 3) solver::DropTables();
+        if (i % 11 == 5) {
+            const std::string path = dir + "/" + solver::TablesFileName(columns, rows);
+            if (solver::SaveTables(columns, rows, path)) {
+                solver::DropTables();
+                Check(solver::LoadTables(columns, rows, path), "tables saved while the worker builds read back");
+            }
+        }
+        if (i % 13 == 8) solver::BuildTables(columns, rows);
+    }
+    worker.join();
+    // A build cancelled from here: it ends without tables.
+    solver::DropTables();
+    cancel = true;
+    std::thread stopped([&] { Check(!solver::BuildTables(4, 3, &cancel), "a cancelled build leaves no tables"); });
+    stopped.join();
+    Check(!solver::TablesReady(4, 3), "nothing kept from a cancelled build");
+    Check(built == kRounds * int(shapes.size()), "the worker built every shape each round");
+    Check(withTables > 0, "some solves searched with tables");
+    std::printf("%s: %lld solves beside the worker, %lld with tables, %d builds\n", failures ? "FAIL" : "PASS", solves,
+                withTables, built.load());
+    return failures ? 1 : 0;
+}
