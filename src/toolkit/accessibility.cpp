@@ -135,9 +135,10 @@ void Announce(QWidget& window, const QString& text)
         next = new TAnnouncement(&window);
     else
         next = kept.front();
-    if (shown < kKept) kept[shown]->hide();
     next->setAccessibleName(text);
     next->show();
+    // Hidden only once the next one shows, so that one always does.
+    if (shown < kKept) kept[shown]->hide();
 }
 
 void AnnounceAfterChanges(QWidget& window, const QString& text)
