@@ -17,6 +17,8 @@ JOGAK_TEST_PACKAGES=(
   desktop-file-utils appstream groff-base
   stress-ng  # to run the suite on a busy machine, as it must pass there too
   openbox dbus-daemon at-spi2-core python3-pyatspi python3-xlib  # the game on a desktop: window manager, screen reader's bus, drops
+  libglib2.0-bin  # gdbus, which asks the session for the accessibility bus
+  orca speech-dispatcher  # the screen reader itself, speaking to speech-dispatcher's dummy module: tests/realwindow/orca.sh
   optipng  # the README's screenshots, kept small
   time  # /usr/bin/time: the peak memory of board-solve on a long line (tests/solver_tool_check.sh)
   libtsan2  # the table thread under ThreadSanitizer (tests/tsan_check.sh); g++ 12's runtime

@@ -32,4 +32,10 @@ for header in "${files[@]}"; do
   fi
 done
 [ "$leaked" -eq 0 ] || exit 1
-echo "PASS: ${#files[@]} files as clang-format leaves them, no private header included from outside its folder"
+# Every test gets a home folder of its own through jogak_add_test: a bare add_test would run
+# in the tester's home.
+if grep -n '^[[:space:]]*add_test(' tests/CMakeLists.txt | grep -v 'JOGAK_OWN_HOME'; then
+  echo "FAIL: tests/CMakeLists.txt registers the tests above with add_test, not jogak_add_test"
+  exit 1
+fi
+echo "PASS: ${#files[@]} files as clang-format leaves them, no private header included from outside its folder, every test in a home of its own"

@@ -119,6 +119,46 @@ QString WhyNamesDisagree()
     return QString();
 }
 
+// What the game last told the screen reader: the name of the main window's notification that
+// shows; "" when none does.
+QString Heard()
+{
+    QAccessibleInterface* window = Accessible(Form1);
+    for (int i = 0; i < window->childCount(); ++i) {
+        QAccessibleInterface* child = window->child(i);
+        if (child && child->role() == QAccessible::Notification && !child->state().invisible)
+            return child->text(QAccessible::Name);
+    }
+    return QString();
+}
+
+// How many cells hold another piece than in home order, the blank's cell included.
+int CellsAwayFromHome()
+{
+    int away = 0;
+    for (int r = 1; r <= RowCount; ++r)
+        for (int c = 1; c <= ColCount; ++c) away += Board[r][c] != HomeBoard[r][c];
+    return away;
+}
+
+// Why the board panel's children are not the board's cells in reading order; "" when they are.
+QString WhyChildrenOutOfOrder(int rows, int columns)
+{
+    QAccessibleInterface* board = Accessible(Form1->Panel1);
+    if (board->childCount() != rows * columns)
+        return QStringLiteral("%1 children for %2 cells").arg(board->childCount()).arg(rows * columns);
+    for (int i = 0; i < board->childCount(); ++i) {
+        QAccessibleInterface* child = board->child(i);
+        QObject* want = TileGrid[i / columns + 1][i % columns + 1];
+        if (!child || child->object() != want || child->state().invisible || board->indexOfChild(child) != i)
+            return QStringLiteral("child %1 is not the shown tile of cell (%2, %3)")
+                .arg(i)
+                .arg(i / columns + 1)
+                .arg(i % columns + 1);
+    }
+    return QString();
+}
+
 void PressOverAccessibility(QWidget* control)
 {
     QAccessibleActionInterface* actions = Accessible(control)->actionInterface();
@@ -732,6 +772,96 @@ private slots:
         PressOverAccessibility(TileGrid[row][column]);
         QTRY_COMPARE(tk::BeepCount(), beeps + 1);
         QCOMPARE(int(Board[nrow][ncolumn]), number);
+    }
+
+    // Every move of the player's is told as it ends, however it was asked for: the piece that
+    // moved, and the blank's cell now.
+    void everyMoveIsHeard_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("a click") << QStringLiteral("click");
+        QTest::newRow("an arrow") << QStringLiteral("arrow");
+        QTest::newRow("the hint") << QStringLiteral("hint");
+        QTest::newRow("the press action") << QStringLiteral("press");
+    }
+    void everyMoveIsHeard()
+    {
+        QFETCH(QString, how);
+        OpenGameWindows();
+        QCOMPARE(Heard(), QString());
+        Form1->New_Game->Click();
+        const QPoint blank = BlankCell();
+        QCOMPARE(Heard(), QStringLiteral("다 섞었습니다. 빈칸 %1행 %2열").arg(blank.y()).arg(blank.x()));
+        for (int move = 0; move < 3; ++move) {
+            // One move from home a move could complete the picture: away first, by moving a
+            // piece that stands at home beside the blank.
+            while (CellsAwayFromHome() < 3) {
+                const QPoint blank = BlankCell();
+                QPoint home;
+                for (const QPoint step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+                    const QPoint cell = blank + step;
+                    if (board::Within(cell.y(), cell.x(), RowCount, ColCount) &&
+                        Board[cell.y()][cell.x()] == HomeBoard[cell.y()][cell.x()])
+                        home = cell;
+                }
+                QVERIFY(!home.isNull());
+                ClickTile(home.y(), home.x());
+            }
+            const QPoint from = BlankCell();
+            int row = 0, column = 0;
+            QVERIFY(NextToBlank(row, column));
+            if (how == QLatin1String("hint")) {
+                QTest::keyClick(Form1->windowHandle(), Qt::Key_H);
+            } else if (how == QLatin1String("click")) {
+                ClickTile(row, column);
+            } else if (how == QLatin1String("press")) {
+                PressOverAccessibility(TileGrid[row][column]);
+            } else {
+                // The arrow that slides the tile of (row, column) into the blank.
+                const int key = row < from.y()      ? Qt::Key_Down
+                                : row > from.y()    ? Qt::Key_Up
+                                : column < from.x() ? Qt::Key_Right
+                                                    : Qt::Key_Left;
+                QTest::keyClick(Form1->windowHandle(), Qt::Key(key));
+            }
+            QTRY_VERIFY(BlankCell() != from);
+            const QPoint now = BlankCell();
+            QCOMPARE(
+                Heard(),
+                QStringLiteral("조각 %1, 빈칸 %2행 %3열").arg(Board[from.y()][from.x()]).arg(now.y()).arg(now.x()));
+        }
+    }
+
+    // The board's children are its cells in reading order, and nothing else, whatever the
+    // board has just been through; the tile size panel says its question as it opens, with
+    // the warning on top, and the new size once it closes.
+    void theBoardsChildrenAreItsCellsInReadingOrder()
+    {
+        OpenGameWindows();
+        QCOMPARE(WhyChildrenOutOfOrder(4, 4), QString());
+        QTRY_VERIFY(!TileGrid.Pending());
+        QCOMPARE(WhyChildrenOutOfOrder(4, 4), QString());
+        Form1->Cell->Click();
+        QCOMPARE(Heard(), QStringLiteral("조각의 크기를 결정해 주세요."));
+        QCOMPARE(WhyChildrenOutOfOrder(0, 0), QString());
+        Form1->Edit1->SetText(QStringLiteral("25"));
+        Form1->Button1->click();
+        QCOMPARE(Heard(), QStringLiteral("조각의 크기를 결정해 주세요. 10의 배수만 됩니다."));
+        Form1->Edit1->SetText(QStringLiteral("30"));
+        Form1->Button1->click();
+        QCOMPARE(WhyChildrenOutOfOrder(6, 6), QString());
+        QTRY_COMPARE(Heard(), QStringLiteral("조각 크기 30, 6행 6열"));
+        Form1->New_Game->Click();
+        int row = 0, column = 0;
+        QVERIFY(NextToBlank(row, column));
+        ClickTile(row, column);
+        QCOMPARE(WhyChildrenOutOfOrder(6, 6), QString());
+        // A picture of another shape builds a board of other counts.
+        ModalAnswer choose(ChooseFile(WriteBitmap(dir.filePath(QStringLiteral("wide.bmp")), 240, 90)));
+        Form1->Change_Image->Click();
+        QVERIFY(choose.Ran());
+        QTRY_COMPARE(int(ColCount), 8);
+        QCOMPARE(WhyChildrenOutOfOrder(3, 8), QString());
     }
 
     // The tiles beyond the first board are made after the window's first frame, or when a

@@ -132,8 +132,8 @@ private slots:
     }
 
     // The window is made with the tiles of its first board; the others follow once its first
-    // frame is up, each as if made with the window: hidden, 50 x 50, with an empty picture, and
-    // above its left and upper neighbours, as when all are made in reading order.
+    // frame is up, each as if made with the window: hidden, disabled, 50 x 50, with an empty
+    // picture, and above its left and upper neighbours, as when all are made in reading order.
     void theOtherTilesFollowTheFirstFrame()
     {
         CloseGameWindows();
@@ -160,7 +160,8 @@ private slots:
                 if (c < kGridSide) QVERIFY(stack.indexOf(tile) < stack.indexOf(TileGrid[r][c + 1]));
                 if (r < kGridSide) QVERIFY(stack.indexOf(tile) < stack.indexOf(TileGrid[r + 1][c]));
                 if (r <= 4 && c <= 4) continue;
-                QVERIFY(!tile->Visible() && tile->Enabled() && !tile->Stretch());
+                // Disabled on its own: off the board, it takes no part in the panel's states.
+                QVERIFY(!tile->Visible() && !tile->Enabled() && !tile->Stretch());
                 QCOMPARE(tile->size(), QSize(50, 50));
                 QVERIFY(tile->Picture().Empty());
             }

@@ -12,5 +12,19 @@ void DescribeToAssistiveTechnology(TForm1& form);
 // the blank. Given anew wherever a cell's piece changes: a move, a cut, the blank made or
 // filled.
 void NameTile(TMyImg* tile);
-// The two tiles of a move, once it is recorded in the board.
+// The two tiles of a move, once it is recorded in the board. A move of the player's, however
+// it was asked for, is also told to the screen reader: the piece and where the blank is now;
+// the shuffle's moves are not.
 void NameMovedTiles(int row, int column, int direction);
+
+// The shuffle told to the screen reader as it begins, and as it ends with where the blank is.
+void SayShuffleBegun();
+void SayShuffleEnded(int blankRow, int blankColumn);
+// The tile size panel as it reads now, told as it opens: its question, and the warning that
+// shows on top, if one does.
+void SayTileSizePanel();
+// The panel closed on a new tile size: the size and the board it cut.
+void SayTileSizeTaken();
+
+// The board's cells changed: the screen reader reads the board's children anew.
+void BoardCellsChanged();

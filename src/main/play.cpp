@@ -49,6 +49,7 @@ void Shuffle()
     // A board of one cell has no move to make, and on one beyond what the game can hold the
     // draws may never find one.
     if (!BoardPlayable()) return;
+    SayShuffleBegun();
     while (moves < ShuffleMoves && !tk::Application->Terminated()) {
         std::uint8_t d;
         // Never the reverse of the previous draw; 0 at the start also rules out 2. A draw
@@ -72,6 +73,7 @@ void Shuffle()
         NameMovedTiles(candidateRow, candidateColumn, m);
         ++moves;
     }
+    SayShuffleEnded(blankRow, blankColumn);
 }
 
 void VanishCornerTile()

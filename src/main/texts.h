@@ -94,6 +94,19 @@ inline constexpr char NoPlatform[] = "no windowing platform could be started";
 inline constexpr char PlatformFailed[] = "the windowing platform \"";
 inline constexpr char PlatformFailedEnd[] = "\" cannot be started";
 
+// ---------------------------------------------------------------- spoken
+// What a screen reader is told as the game goes on: short, so that a held arrow key is
+// heard move by move.
+
+// A move: the piece that slid and the cell the blank is in now, rows and columns from 1.
+QString MoveHeard(int piece, int blankRow, int blankColumn);
+// The shuffle of a new game begins.
+inline constexpr char ShuffleBegun[] = "섞는 중";
+// The shuffle is over, and the game is the player's: where the blank stands.
+QString ShuffleEnded(int blankRow, int blankColumn);
+// The tile size panel closed on a new size: the size and the board it cut.
+QString TileSizeTaken(int tileSize, int rows, int columns);
+
 // A text of this file as the toolkit takes it.
 inline QString Text(const char* text) { return QString::fromUtf8(text); }
 

@@ -1,4 +1,5 @@
 // The tile size panel: the player picks 10 to 50 pixels and the board is cut anew.
+#include "main/accessible.h"
 #include "main/board_guard.h"
 #include "main/form1.h"
 #include "main/tiles.h"
@@ -15,6 +16,8 @@ void TForm1::CellClick()
         tile->SetVisible(false);
         tile->SetPicture(Blank_Image->Picture());
     });
+    BoardCellsChanged();
+    SayTileSizePanel();
 }
 
 namespace {
@@ -71,6 +74,7 @@ void CutBoardAtNewSize()
     });
     HideTilesOutsideBoard();
     KeepCornerPiece();
+    BoardCellsChanged();
 }
 
 void CloseSizePanel(TForm1& form)
@@ -95,4 +99,5 @@ void TForm1::Button1Click()
     TakeTileSize(*this, v, counts);
     CutBoardAtNewSize();
     CloseSizePanel(*this);
+    SayTileSizeTaken();
 }

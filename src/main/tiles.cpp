@@ -56,6 +56,10 @@ void TTileGrid::Make(int row, int column)
     // A tile made late may be made while the board panel is disabled, as it is while the
     // tile size panel is open.
     tk::DescribeAnewOnceMade(*tile);
+    // Disabled on its own as well, a tile off the board keeps out of the board panel's
+    // changes of state: enabling or disabling the panel would otherwise tell assistive
+    // technology of every hidden tile, hundreds of changes that bury what the player hears.
+    tile->SetEnabled(false);
 }
 
 void TTileGrid::MakeFirst(int rows, int columns, int side)
@@ -131,8 +135,10 @@ void HideTilesOutsideBoard()
     // A tile not made yet has never been shown.
     for (int r = 1; r <= kGridSide; ++r)
         for (int c = 1; c <= kGridSide; ++c)
-            if (TMyImg* tile = TileGrid.Made(r, c); tile && !board::Within(r, c, RowCount, ColCount))
+            if (TMyImg* tile = TileGrid.Made(r, c); tile && !board::Within(r, c, RowCount, ColCount)) {
                 tile->SetVisible(false);
+                tile->SetEnabled(false);
+            }
 }
 
 void TForm1::BuildBoard()
@@ -152,6 +158,7 @@ void TForm1::BuildBoard()
         tile->SetEnabled(false);
         tk::Application->ProcessMessages();
     });
+    BoardCellsChanged();
     ShuffleMoves = 5;
     SetHeight(WindowHeight(PanelFit(RowCount), THeightFit::BoardBuilt));
     KeepCornerPiece();

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTimer>
+#include <vector>
 
 namespace tk {
 
@@ -54,6 +56,29 @@ public:
     QAccessible::State state() const override { return SeenState(QAccessibleWidget::state(), *widget()); }
 };
 
+// The window's notification: no room on the screen, and no part in its tab order.
+class TAnnouncement : public QWidget {
+public:
+    explicit TAnnouncement(QWidget* window) : QWidget(window)
+    {
+        setObjectName(QStringLiteral("announcement"));
+        setGeometry(0, 0, 0, 0);
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        // Described while it was only a widget being made, it would stay one.
+        if (QAccessibleInterface* early = QAccessible::queryAccessibleInterface(this);
+            early && early->role() != QAccessible::Notification)
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(early));
+    }
+};
+
+class TAnnouncementAccessible : public QAccessibleWidget {
+public:
+    explicit TAnnouncementAccessible(QWidget* announcement) : QAccessibleWidget(announcement, QAccessible::Notification)
+    {
+    }
+};
+
 QAccessibleInterface* DescribeControl(const QString&, QObject* object)
 {
     if (auto* label = dynamic_cast<TLabel*>(object)) return new TLabelAccessible(label);
@@ -61,6 +86,7 @@ QAccessibleInterface* DescribeControl(const QString&, QObject* object)
     if (auto* panel = dynamic_cast<TPanel*>(object)) return new QAccessibleWidget(panel, QAccessible::Pane);
     // A window is named by its title, as the desktop shows it.
     if (auto* form = dynamic_cast<TForm*>(object)) return new QAccessibleWidget(form, QAccessible::Window);
+    if (auto* announcement = dynamic_cast<TAnnouncement*>(object)) return new TAnnouncementAccessible(announcement);
     return nullptr;
 }
 
@@ -80,6 +106,49 @@ void DescribeAnewOnceMade(QWidget& control)
     if (control.isEnabled()) return;
     if (QAccessibleInterface* early = QAccessible::queryAccessibleInterface(&control))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(early));
+}
+
+namespace {
+// Counts the announcements, so that a later one can tell that it came too late.
+unsigned announcements = 0;
+// Long enough for a screen reader to take in the changes of a board of hundreds of tiles.
+constexpr int kAfterChangesMs = 500;
+}  // namespace
+
+void Announce(QWidget& window, const QString& text)
+{
+    ++announcements;
+    // A screen reader reads a notification's text when it comes to the notification's
+    // showing, which may be after the next announcements: each of the last few has a
+    // notification of its own, and keeps its text until its turn comes round again.
+    constexpr std::size_t kKept = 8;
+    std::vector<TAnnouncement*> kept;
+    std::size_t shown = kKept;
+    for (QObject* child : window.children())
+        if (auto* announcement = dynamic_cast<TAnnouncement*>(child)) {
+            if (!announcement->isHidden()) shown = kept.size();
+            kept.push_back(announcement);
+        }
+    TAnnouncement* next;
+    if (shown < kKept && shown + 1 < kept.size())
+        next = kept[shown + 1];
+    else if (kept.size() < kKept)
+        next = new TAnnouncement(&window);
+    else
+        next = kept.front();
+    next->setAccessibleName(text);
+    next->show();
+    // Hidden only once the next one shows, so that one always does.
+    if (shown < kKept) kept[shown]->hide();
+}
+
+void AnnounceAfterChanges(QWidget& window, const QString& text)
+{
+    const unsigned before = ++announcements;
+    const QPointer<QWidget> target = &window;
+    QTimer::singleShot(kAfterChangesMs, target, [target, text, before] {
+        if (target && announcements == before) Announce(*target, text);
+    });
 }
 
 TPressableAccessible::TPressableAccessible(QWidget* control) : QAccessibleWidget(control, QAccessible::Button) {}

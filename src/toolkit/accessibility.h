@@ -29,6 +29,17 @@ public:
 // described as what it is when next asked.
 void DescribeAnewOnceMade(QWidget& control);
 
+// Tells assistive technology `text` as it happens. Qt has no announcement of its own here,
+// and a screen reader gets no text from the name and description changes that Qt reports:
+// the text is the name of a notification of the window's, shown anew, and a screen reader
+// speaks a notification as it shows (and keeps it in its list of notifications). The
+// notification takes no room on the screen; it keeps the last text, to be read again.
+void Announce(QWidget& window, const QString& text);
+// As Announce, a moment after a change of many controls just made. Told at once, the text
+// would reach a screen reader among the changes, and a reader drops what comes in such a
+// flood. Nothing is told if another announcement comes first.
+void AnnounceAfterChanges(QWidget& window, const QString& text);
+
 // Whether a windowed sibling covers the whole of a control that is painted on its parent.
 bool CoveredByWindow(const QWidget& control);
 

@@ -9,6 +9,14 @@ Usage:
                                  of its button "조각 N", '_' for "빈칸", '?' for any other
   atspi.py press ROW COLUMN TILE runs the press action of the tile button of that cell
   atspi.py buttons               the push buttons showing in the game's dialogs, one name a line
+  atspi.py heard                 what the game last told the screen reader: the name of its
+                                 notification that shows ("" when none does)
+  atspi.py notifications         the texts of the game's last notifications, oldest first
+  atspi.py order TILE COLUMNS ROWS
+                                 whether the board panel's children are its cells in reading
+                                 order and nothing else: every child a showing tile button,
+                                 COLUMNS x ROWS of them, row by row as they stand on the screen;
+                                 says "in reading order" or what is wrong, and exits 1 then
 
 Each waits (up to 15 s) for the game to be on the bus; exits 1 when it is not.
 """
@@ -142,6 +150,51 @@ def cmd_buttons():
     return 0
 
 
+def cmd_heard():
+    for acc, _ in walk(application()):
+        if acc.getRole() == pyatspi.ROLE_NOTIFICATION:
+            print(acc.name)
+            return 0
+    print("")
+    return 0
+
+
+def cmd_notifications():
+    # The game shows its notifications in turn, one at a time, the one after the showing one
+    # next: read from there round to the showing one, they come oldest first.
+    for window in children(application()):
+        notes = [c for c in children(window) if c.getRole() == pyatspi.ROLE_NOTIFICATION]
+        last = next((i for i, n in enumerate(notes) if showing(n)), len(notes) - 1)
+        for note in notes[last + 1:] + notes[:last + 1]:
+            print(note.name)
+    return 0
+
+
+def cmd_order(tile, columns, rows):
+    board = find(application(), pyatspi.ROLE_PANEL, BOARD)
+    if board is None:
+        print(f"no panel \"{BOARD}\"")
+        return 1
+    bx, by, _, _ = extents(board)
+    seen = []
+    for child in board:
+        if child is None:
+            seen.append("a missing child")
+            continue
+        name = child.name
+        if child.getRole() != pyatspi.ROLE_PUSH_BUTTON or not showing(child):
+            seen.append(f"{child.getRoleName()} \"{name}\" (not a showing tile)")
+            continue
+        x, y, _, _ = extents(child)
+        seen.append(f"{(y - by - MARGIN) // tile + 1},{(x - bx - MARGIN) // tile + 1}")
+    wanted = [f"{r},{c}" for r in range(1, rows + 1) for c in range(1, columns + 1)]
+    if seen == wanted:
+        print("in reading order")
+        return 0
+    print(f"{len(seen)} children, cells {' '.join(seen)}; expected {len(wanted)}: {' '.join(wanted)}")
+    return 1
+
+
 def main():
     args = sys.argv[1:]
     if args == ["tree"]:
@@ -152,6 +205,12 @@ def main():
         return cmd_press(int(args[1]), int(args[2]), int(args[3]))
     if args == ["buttons"]:
         return cmd_buttons()
+    if args == ["notifications"]:
+        return cmd_notifications()
+    if args == ["heard"]:
+        return cmd_heard()
+    if len(args) == 4 and args[0] == "order":
+        return cmd_order(int(args[1]), int(args[2]), int(args[3]))
     print(__doc__, file=sys.stderr)
     return 2
 
