@@ -198,13 +198,14 @@ else
 fi
 
 press "$WIN" ctrl+s
-# The shuffle is over when the screen shows one blank and the same layout twice in a row.
+# The shuffle is over when the game says so to the screen reader; the screen then shows the
+# board at rest, with one blank.
+shuffle_told_over() { [[ "$(atspi heard)" == "다 섞었습니다. "* ]]; }
 settled() {
-  local a b
-  a=$(layout_now shuffle) && sleep 0.5 && b=$(layout_now shuffle) || return 1
-  [ "$a" = "$b" ] && [ "$(screen describe "$b" | tr ' ' '\n' | sed -n 's/^blanks=//p')" = 1 ] || return 1
-  SEEN=$b
+  SEEN=$(layout_now shuffle) || return 1
+  [ "$(screen describe "$SEEN" | tr ' ' '\n' | sed -n 's/^blanks=//p')" = 1 ]
 }
+until_ok 30 shuffle_told_over || abort "the end of the shuffle was not told to the screen reader"
 until_ok 30 settled || abort "the board did not come to rest with one blank"
 SHUFFLED=$SEEN
 if until_ok 10 heard_is "$SHUFFLED"; then
