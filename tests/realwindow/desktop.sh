@@ -37,33 +37,7 @@ PY=/usr/bin/python3
 "$PY" -c 'import pyatspi, Xlib' 2>/dev/null || { echo "FAIL: python3-pyatspi or python3-xlib is not installed"; exit 1; }
 
 WORK=$JOGAK_DESKTOP_WORK
-SHOTS=$WORK/shots
-mkdir -p "$SHOTS"
-WM_PID=
-WIN=
-
-screen() { "$PY" "$HERE/screen.py" "$@"; }
-atspi() { "$PY" "$HERE/atspi.py" "$@"; }
-source "$HERE/../support/own_xvfb.sh"
-
-finish() {
-  local rc=$?
-  trap - EXIT
-  stop_game
-  [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null && wait "$WM_PID" 2>/dev/null
-  stop_own_xvfb
-  [ "$failures" -gt 0 ] && rc=1
-  if [ "$rc" -ne 0 ] || [ -n "${JOGAK_REALWINDOW_KEEP:-}" ]; then
-    echo "screenshots and logs: $WORK"
-    [ "$rc" -ne 0 ] && for log in "$WORK"/*.log; do echo "--- $log" && cat "$log"; done
-  else
-    rm -rf "$WORK"
-  fi
-  [ "$rc" -ne 0 ] && echo "FAILED ($failures failed check(s))" || echo "all checks passed"
-  exit "$rc"
-}
-trap finish EXIT
-trap 'echo "FAIL: interrupted"; exit 1' INT TERM
+source "$HERE/desktop_session.sh"
 
 # X Y WIDTH HEIGHT of a window's client area on the screen.
 window_geometry() {
