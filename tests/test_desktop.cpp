@@ -783,6 +783,8 @@ private slots:
         QTest::newRow("an arrow") << QStringLiteral("arrow");
         QTest::newRow("the hint") << QStringLiteral("hint");
         QTest::newRow("the press action") << QStringLiteral("press");
+        QTest::newRow("undo") << QStringLiteral("undo");
+        QTest::newRow("redo") << QStringLiteral("redo");
     }
     void everyMoveIsHeard()
     {
@@ -807,10 +809,20 @@ private slots:
                 QVERIFY(!home.isNull());
                 ClickTile(home.y(), home.x());
             }
-            const QPoint from = BlankCell();
+            QPoint from = BlankCell();
             int row = 0, column = 0;
             QVERIFY(NextToBlank(row, column));
-            if (how == QLatin1String("hint")) {
+            if (how == QLatin1String("undo") || how == QLatin1String("redo")) {
+                // A move of the player's to take back, and for redo to take back first.
+                ClickTile(row, column);
+                QTRY_VERIFY(BlankCell() != from);
+                if (how == QLatin1String("redo")) {
+                    QTest::keyClick(Form1->windowHandle(), Qt::Key_U);
+                    QTRY_VERIFY(BlankCell() == from);
+                }
+                from = BlankCell();
+                QTest::keyClick(Form1->windowHandle(), how == QLatin1String("undo") ? Qt::Key_U : Qt::Key_R);
+            } else if (how == QLatin1String("hint")) {
                 QTest::keyClick(Form1->windowHandle(), Qt::Key_H);
             } else if (how == QLatin1String("click")) {
                 ClickTile(row, column);

@@ -228,18 +228,12 @@ for i in 1 2 3; do arrow_move "arrow move $i"; done
 check_order "$COLS" "$ROWS" "after the arrow moves"
 
 echo "== U and R: the last move taken back and played again"
-# Undo and redo come with U and R; a build whose help lists no U has neither, and then this
-# part says so loudly instead of passing in silence.
-if "$JOGAK" --help 2>&1 | grep -qE '(^|[^[:alnum:]])U([^[:alnum:]]|$)'; then
-  BEFORE_UNDO=$BOARD
-  LAST_BLANK=$(blank_of "$BOARD")
-  # The last move's piece goes back where it came from: the blank returns to its former cell.
-  played u "U" "$BOARD" "$PREVIOUS_BLANK"
-  played r "R" "$BOARD" "$LAST_BLANK"
-  expect "the board after U and R" "$BOARD" "$BEFORE_UNDO"
-else
-  echo "NOT CHECKED: U and R — this build's --help lists no U key (undo and redo are not in it)"
-fi
+BEFORE_UNDO=$BOARD
+LAST_BLANK=$(blank_of "$BOARD")
+# The last move's piece goes back where it came from: the blank returns to its former cell.
+played u "U" "$BOARD" "$PREVIOUS_BLANK"
+played r "R" "$BOARD" "$LAST_BLANK"
+expect "the board after U and R" "$BOARD" "$BEFORE_UNDO"
 
 echo "== H until the picture is whole"
 # The first viewable window of the game other than its main window.
