@@ -24,9 +24,9 @@ inline std::uint64_t Placements(int n, int k)
     for (int i = 0; i < k; ++i) count *= std::uint64_t(n - i);
     return count;
 }
-// The largest table a shape's own partition gives a group: five tiles on 16 cells, six on 12,
-// seven on 10, every tile on 9 or fewer. A group of six on 16 cells would take ten times as
-// long to build, for a search that several partitions of fives make as short.
+// The largest table a shape's own partition gives a group, on the shapes whose partitions are
+// worked out (every one but the fifteen-puzzle's, which has its own): five tiles on 15 cells,
+// six on 12, seven on 10, every tile on 9 or fewer.
 constexpr std::uint64_t kMaxGroupEntries = 700000;
 // The largest on a board of two lines: six tiles on 16 cells.
 constexpr std::uint64_t kMaxLargeGroupEntries = 6000000;
