@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
 
 namespace solver::detail {
 
@@ -17,16 +16,18 @@ inline int Nibble(const std::uint8_t* table, std::uint32_t index)
 
 bool TPartitionSearch::Suits(const TPatternTables& tables)
 {
+    const int cells = tables.columns * tables.rows;
     if (tables.direct || tables.partitions != 1 || tables.groups.empty() ||
-        tables.groups.size() > size_t(kMaxGroups) || tables.columns * tables.rows > kPatternCells)
+        tables.groups.size() * kSides > size_t(kSides * kMaxGroups) || cells > kPatternCells || tables.columns < 2 ||
+        tables.rows < 2 || tables.columns - 1 > kMaxOver)
         return false;
-    for (int tile = 1; tile < tables.columns * tables.rows; ++tile)
+    for (int tile = 1; tile < cells; ++tile)
         if (tables.memberCount[tile] != 1) return false;
     return true;
 }
 
 TPartitionSearch::TPartitionSearch(const TGrid& grid, const TPatternTables& tables)
-    : grid_(grid), tables_(tables), sides_(tables.mirrored ? 2 : 1), seen_(getenv("NOSEEN") ? 99 : grid.cells)
+    : grid_(grid), tables_(tables), seen_(grid.cells)
 {
     const int groups = int(tables.groups.size());
     for (int cell = 0; cell < grid.cells; ++cell)
@@ -35,15 +36,16 @@ TPartitionSearch::TPartitionSearch(const TGrid& grid, const TPatternTables& tabl
     // The reflection in the diagonal through the blank's home: the cell at (r, c) goes to
     // (c, r), and the tile whose home is there with it. It is its own inverse.
     auto sideCell = [&](int side, int cell) {
-        return side == 0 ? cell : grid.Column(cell) * grid.columns + grid.Row(cell);
+        return side == 0 || !tables.mirrored ? cell : grid.Column(cell) * grid.columns + grid.Row(cell);
     };
     auto sideTile = [&](int side, int tile) { return tile == 0 ? 0 : sideCell(side, tile - 1) + 1; };
-    for (int side = 0; side < sides_; ++side) {
+    for (int side = 0; side < kSides; ++side) {
         for (int tile = 1; tile < grid.cells; ++tile) {
             const TPatternTables::TMember& m = tables.member[sideTile(side, tile)][0];
             const TPatternGroup& group = tables.groups[m.group];
-            member_[side][tile] = {group.excess.data(), std::int32_t(group.weights[m.index]),
-                                   std::uint8_t(side * groups + m.group)};
+            tile_[tile].table[side] = group.excess.data();
+            tile_[tile].weight[side] = std::int32_t(group.weights[m.index]);
+            tile_[tile].slot[side] = std::uint8_t(side * groups + m.group);
         }
         for (int tile = 1; tile < grid.cells; ++tile)
             for (int other = 1; other < grid.cells; ++other) {
@@ -56,17 +58,24 @@ TPartitionSearch::TPartitionSearch(const TGrid& grid, const TPatternTables& tabl
                 delta_[side][tile][other] =
                     b.index < a.index ? -std::int32_t(group.weights[a.index]) : std::int32_t(group.weights[b.index]);
             }
-        for (int from = 0; from < grid.cells; ++from)
-            for (std::uint8_t d = board::DirUp; d <= board::DirLeft; ++d) {
-                const int to = grid.next[size_t(from)][d];
-                if (to < 0) continue;
-                TStep& step = step_[side][from][d];
-                const int a = sideCell(side, from), b = sideCell(side, to);
-                step.distance = std::int8_t(b - a);
-                step.sign = std::int8_t(b > a ? 1 : -1);
-                for (int c = std::min(a, b) + 1; c < std::max(a, b); ++c) step.over[step.count++] = std::uint8_t(sideCell(side, c));
-            }
     }
+    for (int blank = 0; blank < grid.cells; ++blank)
+        for (std::uint8_t d = board::DirUp; d <= board::DirLeft; ++d) {
+            const int from = grid.Mover(blank, d);
+            if (from < 0) continue;
+            TMove& move = move_[blank][moves_[blank]++];
+            move.d = d;
+            move.from = std::uint8_t(from);
+            for (int side = 0; side < kSides; ++side) {
+                const int a = sideCell(side, from), b = sideCell(side, blank);
+                move.distance[side] = std::int8_t(b - a);
+                move.sign[side] = std::int8_t(b > a ? 1 : -1);
+                int count = 0;
+                for (int c = std::min(a, b) + 1; c < std::max(a, b); ++c)
+                    move.over[side][count++] = std::uint8_t(sideCell(side, c));
+                for (; count < kMaxOver; ++count) move.over[side][count] = kEmpty;
+            }
+        }
 }
 
 int TPartitionSearch::Start(const std::uint8_t* cells)
@@ -75,16 +84,17 @@ int TPartitionSearch::Start(const std::uint8_t* cells)
     manhattan_ = 0;
     for (int cell = 0; cell < grid_.cells; ++cell)
         if (cells[cell] != 0) manhattan_ += distance_[cell][cells[cell]];
-    for (int side = 0; side < sides_; ++side) {
+    for (int side = 0; side < kSides; ++side) {
         sum_[side] = 0;
         for (int g = 0; g < groups; ++g) {
             const TPatternGroup& group = tables_.groups[size_t(g)];
             std::uint8_t where[kPatternCells] = {};
             for (int cell = 0; cell < grid_.cells; ++cell) {
-                if (cells[cell] == 0) continue;
-                const int at = side == 0 ? cell : grid_.Column(cell) * grid_.columns + grid_.Row(cell);
-                const int own = side == 0 ? cells[cell]
-                                          : grid_.Column(cells[cell] - 1) * grid_.columns + grid_.Row(cells[cell] - 1) + 1;
+                const int tile = cells[cell];
+                if (tile == 0) continue;
+                const bool mirror = side == 1 && tables_.mirrored;
+                const int at = mirror ? grid_.Column(cell) * grid_.columns + grid_.Row(cell) : cell;
+                const int own = mirror ? grid_.Column(tile - 1) * grid_.columns + grid_.Row(tile - 1) + 1 : tile;
                 if (group.indexOf[own] >= 0) where[group.indexOf[own]] = std::uint8_t(at);
             }
             TSlot& slot = slot_[side * groups + g];
@@ -97,41 +107,57 @@ int TPartitionSearch::Start(const std::uint8_t* cells)
 }
 
 // The depth is at most the bound, itself below the best way known, which on a board of 16 cells
-// is a few hundred moves at most: the recursion is that deep at most.
+// is a few hundred moves at most: the recursion is that deep at most. kOver is the most cells
+// a step passes on this board (one fewer than a line's).
+template <int kOver>
 bool TPartitionSearch::Down(int depth, int blank, std::uint8_t back, std::uint64_t key, int manhattan, int sum0,
                             int sum1, int bound, int& over)
 {
-    // The children within the bound, the nearest to home first: in the last iteration the way
-    // home is met sooner, and before it the order costs nothing.
     struct TChild {
-        std::uint32_t rank[kSides];
-        std::uint8_t excess[kSides];
-        int h, manhattan, from, tile, sum0, sum1;
-        std::uint8_t d;
+        std::uint32_t rank0, rank1;
+        int h, manhattan, sum0, sum1;
+        std::uint8_t excess0, excess1;
+        std::uint8_t tile;
+        const TMove* move;
     };
     TChild children[4];  // four at the start, three below
-    int kept = 0;
-    for (std::uint8_t d = board::DirUp; d <= board::DirLeft; ++d) {
+    // First every child's look-ups, with no branch on what they find between them, so that the
+    // processor waits for all of them at once; then the bound.
+    int made = 0;
+    const TMove* const moves = move_[blank];
+    const std::uint8_t* const toHome = distance_[blank];
+    const TSlot* const slots = slot_;
+    const std::uint8_t* const cells = cells_;
+    for (int m = 0; m < moves_[blank]; ++m) {
+        const TMove& move = moves[m];
         // Undoing the previous move leads back to a position the search has just left.
-        if (d == back) continue;
-        const int from = grid_.Mover(blank, d);
-        if (from < 0) continue;
-        TChild& child = children[kept];
-        const int tile = cells_[from];
-        child.manhattan = manhattan + distance_[blank][tile] - distance_[from][tile];
-        const TMember& own = member_[0][tile];
-        const TSlot& ownSlot = slot_[own.slot];
-        child.rank[0] = std::uint32_t(std::int32_t(ownSlot.rank) + Shift(0, tile, from, d));
-        child.excess[0] = std::uint8_t(Nibble(own.table, child.rank[0]));
-        child.sum0 = sum0 + child.excess[0] - ownSlot.excess;
-        child.sum1 = sum1;
-        if (sides_ == 2) {
-            const TMember& image = member_[1][tile];
-            const TSlot& imageSlot = slot_[image.slot];
-            child.rank[1] = std::uint32_t(std::int32_t(imageSlot.rank) + Shift(1, tile, from, d));
-            child.excess[1] = std::uint8_t(Nibble(image.table, child.rank[1]));
-            child.sum1 = sum1 + child.excess[1] - imageSlot.excess;
+        if (move.d == back) continue;
+        TChild& child = children[made++];
+        const int tile = cells[move.from];
+        const TTile& t = tile_[tile];
+        child.tile = std::uint8_t(tile);
+        child.move = &move;
+        child.manhattan = manhattan + toHome[tile] - distance_[move.from][tile];
+        const std::int32_t* delta0 = delta_[0][tile];
+        const std::int32_t* delta1 = delta_[1][tile];
+        std::int32_t passed0 = 0, passed1 = 0;
+#pragma GCC unroll 8
+        for (int i = 0; i < kOver; ++i) {
+            passed0 += delta0[cells[move.over[0][i]]];
+            passed1 += delta1[cells[move.over[1][i]]];
         }
+        const TSlot slot0 = slots[t.slot[0]], slot1 = slots[t.slot[1]];
+        child.rank0 = std::uint32_t(std::int32_t(slot0.rank) + move.distance[0] * t.weight[0] + move.sign[0] * passed0);
+        child.rank1 = std::uint32_t(std::int32_t(slot1.rank) + move.distance[1] * t.weight[1] + move.sign[1] * passed1);
+        child.excess0 = std::uint8_t(Nibble(t.table[0], child.rank0));
+        child.excess1 = std::uint8_t(Nibble(t.table[1], child.rank1));
+        child.sum0 = sum0 + child.excess0 - slot0.excess;
+        child.sum1 = sum1 + child.excess1 - slot1.excess;
+    }
+    std::uint8_t order[4];
+    int kept = 0;
+    for (int c = 0; c < made; ++c) {
+        TChild& child = children[c];
         child.h = child.manhattan + 2 * std::max(child.sum0, child.sum1);
         const int f = depth + 1 + child.h;
         const bool stop = budget_->Spend();
@@ -140,16 +166,16 @@ bool TPartitionSearch::Down(int depth, int blank, std::uint8_t back, std::uint64
             if (stop) return false;
             continue;
         }
-        child.from = from;
-        child.tile = tile;
-        child.d = d;
-        // In order of h as they come.
-        for (int i = kept++; i > 0 && children[i - 1].h > children[i].h; --i) std::swap(children[i - 1], children[i]);
+        // The nearest to home first: in the last iteration the way home is met sooner, and
+        // before it the order costs nothing.
+        int i = kept++;
+        for (; i > 0 && children[order[i - 1]].h > child.h; --i) order[i] = order[i - 1];
+        order[i] = std::uint8_t(c);
     }
     for (int c = 0; c < kept; ++c) {
-        const TChild& child = children[c];
-        const int from = child.from, tile = child.tile;
-        const std::uint8_t d = child.d;
+        const TChild& child = children[order[c]];
+        const int from = child.move->from, tile = child.tile;
+        const std::uint8_t d = child.move->d;
         const std::uint64_t moved = seen_.On() ? TSeen::Moved(key, tile, from, blank) : 0;
         if (seen_.On() && seen_.Known(moved, depth + 1)) continue;
         path_[size_t(depth)] = d;
@@ -157,19 +183,20 @@ bool TPartitionSearch::Down(int depth, int blank, std::uint8_t back, std::uint64
             path_.resize(size_t(depth) + 1);
             return true;
         }
-        TSlot was[kSides];
-        for (int side = 0; side < sides_; ++side) {
-            TSlot& slot = slot_[member_[side][tile].slot];
-            was[side] = slot;
-            slot = {child.rank[side], child.excess[side]};
-        }
+        const TTile& t = tile_[tile];
+        TSlot& slot0 = slot_[t.slot[0]];
+        TSlot& slot1 = slot_[t.slot[1]];
+        const TSlot was0 = slot0, was1 = slot1;
+        slot0 = {child.rank0, child.excess0};
+        slot1 = {child.rank1, child.excess1};
         cells_[blank] = std::uint8_t(tile);
         cells_[from] = 0;
-        if (Down(depth + 1, from, board::Opposite(d), moved, child.manhattan, child.sum0, child.sum1, bound, over))
+        if (Down<kOver>(depth + 1, from, board::Opposite(d), moved, child.manhattan, child.sum0, child.sum1, bound, over))
             return true;
         cells_[from] = std::uint8_t(tile);
         cells_[blank] = 0;
-        for (int side = 0; side < sides_; ++side) slot_[member_[side][tile].slot] = was[side];
+        slot0 = was0;
+        slot1 = was1;
         if (budget_->Stopped()) return false;
     }
     return false;
@@ -191,7 +218,22 @@ TSearchResult TPartitionSearch::Run(const std::vector<std::uint8_t>& start, int 
         path_.assign(size_t(bound) + 1, board::DirNone);
         seen_.NextIteration();
         int over = INT_MAX;
-        if (Down(0, blank, board::DirNone, key, manhattan_, sum_[0], sum_[1], bound, over)) {
+        bool found = false;
+        switch (grid_.columns - 1) {
+        case 1:
+            found = Down<1>(0, blank, board::DirNone, key, manhattan_, sum_[0], sum_[1], bound, over);
+            break;
+        case 2:
+            found = Down<2>(0, blank, board::DirNone, key, manhattan_, sum_[0], sum_[1], bound, over);
+            break;
+        case 3:
+            found = Down<3>(0, blank, board::DirNone, key, manhattan_, sum_[0], sum_[1], bound, over);
+            break;
+        default:
+            found = Down<kMaxOver>(0, blank, board::DirNone, key, manhattan_, sum_[0], sum_[1], bound, over);
+            break;
+        }
+        if (found) {
             result.end = TSearchEnd::Found;
             result.moves = path_;
             return result;
