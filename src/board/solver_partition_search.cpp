@@ -7,9 +7,12 @@ namespace solver::detail {
 
 namespace {
 
-inline int Nibble(const std::uint8_t* table, std::uint32_t index)
+// An entry of kBits (2 or 4) bits.
+template <int kBits>
+inline int Entry(const std::uint8_t* table, std::uint32_t index)
 {
-    return table[index >> 1] >> ((index & 1) * 4) & 15;
+    constexpr int kPerByte = 8 / kBits;
+    return table[index / kPerByte] >> ((index % kPerByte) * kBits) & ((1 << kBits) - 1);
 }
 
 }  // namespace
@@ -18,6 +21,8 @@ bool TPartitionSearch::Suits(const TPatternTables& tables)
 {
     const int cells = tables.columns * tables.rows;
     if (tables.direct || tables.partitions != 1 || tables.groups.empty() ||
+        std::any_of(tables.groups.begin(), tables.groups.end(),
+                    [&](const TPatternGroup& g) { return g.bits != tables.groups.front().bits; }) ||
         tables.groups.size() * kSides > size_t(kSides * kMaxGroups) || cells > kPatternCells || tables.columns < 2 ||
         tables.rows < 2 || tables.columns - 1 > kMaxOver)
         return false;
@@ -99,7 +104,7 @@ int TPartitionSearch::Start(const std::uint8_t* cells)
             }
             TSlot& slot = slot_[side * groups + g];
             slot.rank = PlacementRank(where, int(group.tiles.size()), grid_.cells);
-            slot.excess = std::uint8_t(Nibble(group.excess.data(), slot.rank));
+            slot.excess = std::uint8_t(group.Excess(slot.rank));
             sum_[side] += slot.excess;
         }
     }
@@ -109,7 +114,7 @@ int TPartitionSearch::Start(const std::uint8_t* cells)
 // The depth is at most the bound, itself below the best way known, which on a board of 16 cells
 // is a few hundred moves at most: the recursion is that deep at most. kOver is the most cells
 // a step passes on this board (one fewer than a line's).
-template <int kOver>
+template <int kOver, int kBits>
 bool TPartitionSearch::Down(int depth, int blank, std::uint8_t back, std::uint64_t key, int manhattan, int sum0,
                             int sum1, int bound, int& over)
 {
@@ -149,8 +154,8 @@ bool TPartitionSearch::Down(int depth, int blank, std::uint8_t back, std::uint64
         const TSlot slot0 = slots[t.slot[0]], slot1 = slots[t.slot[1]];
         child.rank0 = std::uint32_t(std::int32_t(slot0.rank) + move.distance[0] * t.weight[0] + move.sign[0] * passed0);
         child.rank1 = std::uint32_t(std::int32_t(slot1.rank) + move.distance[1] * t.weight[1] + move.sign[1] * passed1);
-        child.excess0 = std::uint8_t(Nibble(t.table[0], child.rank0));
-        child.excess1 = std::uint8_t(Nibble(t.table[1], child.rank1));
+        child.excess0 = std::uint8_t(Entry<kBits>(t.table[0], child.rank0));
+        child.excess1 = std::uint8_t(Entry<kBits>(t.table[1], child.rank1));
         child.sum0 = sum0 + child.excess0 - slot0.excess;
         child.sum1 = sum1 + child.excess1 - slot1.excess;
     }
@@ -191,7 +196,7 @@ bool TPartitionSearch::Down(int depth, int blank, std::uint8_t back, std::uint64
         slot1 = {child.rank1, child.excess1};
         cells_[blank] = std::uint8_t(tile);
         cells_[from] = 0;
-        if (Down<kOver>(depth + 1, from, board::Opposite(d), moved, child.manhattan, child.sum0, child.sum1, bound, over))
+        if (Down<kOver, kBits>(depth + 1, from, board::Opposite(d), moved, child.manhattan, child.sum0, child.sum1, bound, over))
             return true;
         cells_[from] = std::uint8_t(tile);
         cells_[blank] = 0;
@@ -219,20 +224,19 @@ TSearchResult TPartitionSearch::Run(const std::vector<std::uint8_t>& start, int 
         seen_.NextIteration();
         int over = INT_MAX;
         bool found = false;
-        switch (grid_.columns - 1) {
-        case 1:
-            found = Down<1>(0, blank, board::DirNone, key, manhattan_, sum_[0], sum_[1], bound, over);
-            break;
-        case 2:
-            found = Down<2>(0, blank, board::DirNone, key, manhattan_, sum_[0], sum_[1], bound, over);
-            break;
-        case 3:
-            found = Down<3>(0, blank, board::DirNone, key, manhattan_, sum_[0], sum_[1], bound, over);
-            break;
-        default:
-            found = Down<kMaxOver>(0, blank, board::DirNone, key, manhattan_, sum_[0], sum_[1], bound, over);
-            break;
-        }
+        // The fifteen-puzzle's own, and the few small boards (of lines of two, three or more
+        // cells) whose one group of every tile is searched here too.
+        const bool quarter = tables_.groups.front().bits == 2;
+        if (grid_.columns == 4 && quarter)
+            found = Down<3, 2>(0, blank, board::DirNone, key, manhattan_, sum_[0], sum_[1], bound, over);
+        else if (quarter)
+            found = Down<kMaxOver, 2>(0, blank, board::DirNone, key, manhattan_, sum_[0], sum_[1], bound, over);
+        else if (grid_.columns == 2)
+            found = Down<1, 4>(0, blank, board::DirNone, key, manhattan_, sum_[0], sum_[1], bound, over);
+        else if (grid_.columns == 3)
+            found = Down<2, 4>(0, blank, board::DirNone, key, manhattan_, sum_[0], sum_[1], bound, over);
+        else
+            found = Down<kMaxOver, 4>(0, blank, board::DirNone, key, manhattan_, sum_[0], sum_[1], bound, over);
         if (found) {
             result.end = TSearchEnd::Found;
             result.moves = path_;

@@ -58,7 +58,7 @@ private:
     };
 
     int Start(const std::uint8_t* cells);
-    template <int kOver>
+    template <int kOver, int kBits>
     bool Down(int depth, int blank, std::uint8_t back, std::uint64_t key, int manhattan, int sum0, int sum1, int bound,
               int& over);
 
