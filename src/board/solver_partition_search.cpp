@@ -196,7 +196,8 @@ bool TPartitionSearch::Down(int depth, int blank, std::uint8_t back, std::uint64
         slot1 = {child.rank1, child.excess1};
         cells_[blank] = std::uint8_t(tile);
         cells_[from] = 0;
-        if (Down<kOver, kBits>(depth + 1, from, board::Opposite(d), moved, child.manhattan, child.sum0, child.sum1, bound, over))
+        if (Down<kOver, kBits>(depth + 1, from, board::Opposite(d), moved, child.manhattan, child.sum0, child.sum1,
+                               bound, over))
             return true;
         cells_[from] = std::uint8_t(tile);
         cells_[blank] = 0;
