@@ -22,6 +22,23 @@ std::vector<TPartition> FifteenPartitions()
     };
 }
 
+// The partition of 5 x 3 (and, transposed, of 3 x 5): six, six and two tiles, the six the top
+// row's first three and the three below them, and the top row's last two with the four at the
+// right below them; the two are what is left of the bottom row. Chosen by measurement among
+// ten such splits on twenty random positions: the slowest met 0.13 million positions, where
+// the four partitions of five-tile groups before it met 12 million. Two bits an entry, 1.8 MB.
+TPartition WidePartition() { return {{1, 2, 3, 6, 7, 8}, {4, 5, 9, 10, 13, 14}, {11, 12}}; }
+
+// The same groups on the board turned about its diagonal: the tile at row r and column c of
+// 5 x 3 is the one at row c and column r of 3 x 5.
+TPartition TallPartition()
+{
+    TPartition groups = WidePartition();
+    for (std::vector<int>& group : groups)
+        for (int& tile : group) tile = (tile - 1) % 5 * 3 + (tile - 1) / 5 + 1;
+    return groups;
+}
+
 }  // namespace
 
 std::vector<TPartition> PartitionsFor(int columns, int rows)
@@ -31,6 +48,8 @@ std::vector<TPartition> PartitionsFor(int columns, int rows)
     // distance is exact there.
     if (columns < 2 || rows < 2 || n > kPatternCells) return {};
     if (columns == 4 && rows == 4) return FifteenPartitions();
+    if (columns == 5 && rows == 3) return {WidePartition()};
+    if (columns == 3 && rows == 5) return {TallPartition()};
     const bool wide = columns >= rows;
     const int across = wide ? rows : columns, length = n / across;
     auto largest = [&](std::uint64_t entries) {
