@@ -114,7 +114,7 @@ int TPartitionSearch::Start(const std::uint8_t* cells)
 // The depth is at most the bound, itself below the best way known, which on a board of 16 cells
 // is a few hundred moves at most: the recursion is that deep at most. kOver is the most cells
 // a step passes on this board (one fewer than a line's).
-template <int kOver, int kBits>
+template <int kOver, int kBits, bool kMirror>
 bool TPartitionSearch::Down(int depth, int blank, std::uint8_t back, std::uint64_t key, int manhattan, int sum0,
                             int sum1, int bound, int& over)
 {
@@ -144,20 +144,25 @@ bool TPartitionSearch::Down(int depth, int blank, std::uint8_t back, std::uint64
         child.move = &move;
         child.manhattan = manhattan + toHome[tile] - distance_[move.from][tile];
         const std::int32_t* delta0 = delta_[0][tile];
-        const std::int32_t* delta1 = delta_[1][tile];
-        std::int32_t passed0 = 0, passed1 = 0;
+        std::int32_t passed0 = 0;
 #pragma GCC unroll 8
-        for (int i = 0; i < kOver; ++i) {
-            passed0 += delta0[cells[move.over[0][i]]];
-            passed1 += delta1[cells[move.over[1][i]]];
-        }
-        const TSlot slot0 = slots[t.slot[0]], slot1 = slots[t.slot[1]];
+        for (int i = 0; i < kOver; ++i) passed0 += delta0[cells[move.over[0][i]]];
+        const TSlot slot0 = slots[t.slot[0]];
         child.rank0 = std::uint32_t(std::int32_t(slot0.rank) + move.distance[0] * t.weight[0] + move.sign[0] * passed0);
-        child.rank1 = std::uint32_t(std::int32_t(slot1.rank) + move.distance[1] * t.weight[1] + move.sign[1] * passed1);
         child.excess0 = std::uint8_t(Entry<kBits>(t.table[0], child.rank0));
-        child.excess1 = std::uint8_t(Entry<kBits>(t.table[1], child.rank1));
         child.sum0 = sum0 + child.excess0 - slot0.excess;
-        child.sum1 = sum1 + child.excess1 - slot1.excess;
+        child.sum1 = child.sum0;
+        if constexpr (kMirror) {
+            const std::int32_t* delta1 = delta_[1][tile];
+            std::int32_t passed1 = 0;
+#pragma GCC unroll 8
+            for (int i = 0; i < kOver; ++i) passed1 += delta1[cells[move.over[1][i]]];
+            const TSlot slot1 = slots[t.slot[1]];
+            child.rank1 =
+                std::uint32_t(std::int32_t(slot1.rank) + move.distance[1] * t.weight[1] + move.sign[1] * passed1);
+            child.excess1 = std::uint8_t(Entry<kBits>(t.table[1], child.rank1));
+            child.sum1 = sum1 + child.excess1 - slot1.excess;
+        }
     }
     std::uint8_t order[4];
     int kept = 0;
@@ -193,11 +198,11 @@ bool TPartitionSearch::Down(int depth, int blank, std::uint8_t back, std::uint64
         TSlot& slot1 = slot_[t.slot[1]];
         const TSlot was0 = slot0, was1 = slot1;
         slot0 = {child.rank0, child.excess0};
-        slot1 = {child.rank1, child.excess1};
+        if (kMirror) slot1 = {child.rank1, child.excess1};
         cells_[blank] = std::uint8_t(tile);
         cells_[from] = 0;
-        if (Down<kOver, kBits>(depth + 1, from, board::Opposite(d), moved, child.manhattan, child.sum0, child.sum1,
-                               bound, over))
+        if (Down<kOver, kBits, kMirror>(depth + 1, from, board::Opposite(d), moved, child.manhattan, child.sum0,
+                                        child.sum1, bound, over))
             return true;
         cells_[from] = std::uint8_t(tile);
         cells_[blank] = 0;
@@ -206,6 +211,26 @@ bool TPartitionSearch::Down(int depth, int blank, std::uint8_t back, std::uint64
         if (budget_->Stopped()) return false;
     }
     return false;
+}
+
+// The shapes with tables of their own, each with its line's length and the entries' width
+// known to the compiler, and the few small boards (of lines of two, three or more cells)
+// whose one group of every tile is searched here too. A board that is not square has no
+// reflection to look up.
+bool TPartitionSearch::Iteration(int blank, std::uint64_t key, int bound, int& over)
+{
+    const int h = manhattan_;
+    const bool quarter = tables_.groups.front().bits == 2;
+    auto down = [&](auto search) {
+        return (this->*search)(0, blank, board::DirNone, key, h, sum_[0], sum_[1], bound, over);
+    };
+    if (quarter && grid_.columns == 4 && tables_.mirrored) return down(&TPartitionSearch::Down<3, 2, true>);
+    if (quarter && grid_.columns == 5 && !tables_.mirrored) return down(&TPartitionSearch::Down<4, 2, false>);
+    if (quarter && grid_.columns == 3 && !tables_.mirrored) return down(&TPartitionSearch::Down<2, 2, false>);
+    if (quarter) return down(&TPartitionSearch::Down<kMaxOver, 2, true>);
+    if (grid_.columns == 2) return down(&TPartitionSearch::Down<1, 4, true>);
+    if (grid_.columns == 3) return down(&TPartitionSearch::Down<2, 4, true>);
+    return down(&TPartitionSearch::Down<kMaxOver, 4, true>);
 }
 
 TSearchResult TPartitionSearch::Run(const std::vector<std::uint8_t>& start, int limit, TBudget& budget)
@@ -224,21 +249,7 @@ TSearchResult TPartitionSearch::Run(const std::vector<std::uint8_t>& start, int 
         path_.assign(size_t(bound) + 1, board::DirNone);
         seen_.NextIteration();
         int over = INT_MAX;
-        bool found = false;
-        // The fifteen-puzzle's own, and the few small boards (of lines of two, three or more
-        // cells) whose one group of every tile is searched here too.
-        const bool quarter = tables_.groups.front().bits == 2;
-        if (grid_.columns == 4 && quarter)
-            found = Down<3, 2>(0, blank, board::DirNone, key, manhattan_, sum_[0], sum_[1], bound, over);
-        else if (quarter)
-            found = Down<kMaxOver, 2>(0, blank, board::DirNone, key, manhattan_, sum_[0], sum_[1], bound, over);
-        else if (grid_.columns == 2)
-            found = Down<1, 4>(0, blank, board::DirNone, key, manhattan_, sum_[0], sum_[1], bound, over);
-        else if (grid_.columns == 3)
-            found = Down<2, 4>(0, blank, board::DirNone, key, manhattan_, sum_[0], sum_[1], bound, over);
-        else
-            found = Down<kMaxOver, 4>(0, blank, board::DirNone, key, manhattan_, sum_[0], sum_[1], bound, over);
-        if (found) {
+        if (Iteration(blank, key, bound, over)) {
             result.end = TSearchEnd::Found;
             result.moves = path_;
             return result;

@@ -58,7 +58,8 @@ private:
     };
 
     int Start(const std::uint8_t* cells);
-    template <int kOver, int kBits>
+    bool Iteration(int blank, std::uint64_t key, int bound, int& over);
+    template <int kOver, int kBits, bool kMirror>
     bool Down(int depth, int blank, std::uint8_t back, std::uint64_t key, int manhattan, int sum0, int sum1, int bound,
               int& over);
 
