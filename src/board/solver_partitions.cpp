@@ -25,8 +25,9 @@ std::vector<TPartition> FifteenPartitions()
 // The partition of 5 x 3 (and, transposed, of 3 x 5): six, six and two tiles, the six the top
 // row's first three and the three below them, and the top row's last two with the four at the
 // right below them; the two are what is left of the bottom row. Chosen by measurement among
-// ten such splits on twenty random positions: the slowest met 0.13 million positions, where
-// the four partitions of five-tile groups before it met 12 million. Two bits an entry, 1.8 MB.
+// ten such splits on ten random positions of each shape: the slowest met 1.1 million positions
+// (a 3 x 5 one, in 19 ms), where the partitions of five-tile groups before it left four of the
+// ten 3 x 5 positions unproven at 40 ms. Two bits an entry, 1.8 MB.
 TPartition WidePartition() { return {{1, 2, 3, 6, 7, 8}, {4, 5, 9, 10, 13, 14}, {11, 12}}; }
 
 // The same groups on the board turned about its diagonal: the tile at row r and column c of

@@ -260,7 +260,7 @@ void MakeDirect(int n, TPatternGroup& group)
 void Quarter(int n, TPatternGroup& group)
 {
     const std::size_t entries = std::size_t(Placements(n, int(group.tiles.size())));
-    TEntries quarter((entries * 2 + 7) / 8, 0);
+    std::vector<std::uint8_t> quarter((entries * 2 + 7) / 8, 0);
     for (std::size_t i = 0; i < entries; ++i) {
         const int excess = std::min(3, group.excess[i >> 1] >> ((i & 1) * 4) & 15);
         quarter[i >> 2] |= std::uint8_t(excess << ((i & 3) * 2));

@@ -25,7 +25,7 @@ inline std::uint64_t Placements(int n, int k)
     return count;
 }
 // The largest table a shape's own partition gives a group, on the shapes whose partitions are
-// worked out (every one but the fifteen-puzzle's, which has its own): five tiles on 15 cells,
+// worked out (all but 4 x 4, 5 x 3 and 3 x 5, which have their own): five tiles on 14 cells,
 // six on 12, seven on 10, every tile on 9 or fewer.
 constexpr std::uint64_t kMaxGroupEntries = 700000;
 // The largest on a board of two lines: six tiles on 16 cells.
@@ -67,8 +67,6 @@ std::uint32_t RankShift(const std::uint32_t* weight, int i, int from, int to, st
     return shift + std::uint32_t(digit) * weight[i];
 }
 
-using TEntries = std::vector<std::uint8_t>;
-
 struct TPatternGroup {
     std::vector<int> tiles;
     std::int8_t indexOf[kPatternCells];  // by tile; -1 outside the group
@@ -77,7 +75,7 @@ struct TPatternGroup {
     // pairs (every detour takes a step away and one back). Four bits halve the table, so more
     // of it stays in the processor's caches; a rare larger excess is stored as 15, which
     // keeps the estimate a lower bound. With `bits` 2, four to a byte, a larger one as 3.
-    TEntries excess;
+    std::vector<std::uint8_t> excess;
     std::uint8_t bits = 4;
     // The same excesses laid out directly by the cells, when that fits kMaxDirectEntries: the
     // index of a placement is the sum of cells[i] * power[i], powers of the board's cell count,
