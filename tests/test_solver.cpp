@@ -466,8 +466,23 @@ int FifteenPositions(const char* path, size_t count, const std::string& shipped)
     } else {
         for (const auto& [columns, rows] : {std::pair<int, int>{5, 3}, {3, 5}, {4, 4}}) {
             solver::DropTables();
+            const std::string shape = std::to_string(columns) + "x" + std::to_string(rows);
             Check(solver::LoadTables(columns, rows, shipped + "/" + solver::TablesFileName(columns, rows)),
-                  std::to_string(columns) + "x" + std::to_string(rows) + ": the tables the build made load");
+                  shape + ": the tables the build made load");
+            if (columns == rows) continue;
+            // Positions of known length have only the fifteen-puzzle: on the other shapes the
+            // search over the tables must agree with the one over the tile distances alone,
+            // on walks short enough for that one.
+            std::mt19937 random(std::uint32_t(10 * columns + rows));
+            for (int i = 0; i < 4; ++i) {
+                TPuzzle p = solver::HomePuzzle(columns, rows);
+                Walk(p, 60, random);
+                const TSolution with = SolveFully(p, true), without = SolveFully(p, false);
+                Check(with.shortest && with.usedTables && without.shortest && LeadsHome(p, with.moves) &&
+                          with.moves.size() == without.moves.size(),
+                      Name(p) + ": " + std::to_string(with.moves.size()) + " moves with the tables, " +
+                          std::to_string(without.moves.size()) + " without");
+            }
         }
     }
     for (const auto& [length, p] : positions) {

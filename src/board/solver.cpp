@@ -6,6 +6,7 @@
 #include "solver_construct.h"
 #include "solver_grid.h"
 #include "solver_manhattan.h"
+#include "solver_partition_search.h"
 #include "solver_pattern_heuristic.h"
 #include "solver_pattern_search.h"
 #include "solver_patterns.h"
@@ -183,6 +184,10 @@ TSolution Solve(const TRequest& request)
     if (tables && TPatternSearch::Suits(*tables)) {
         TPatternSearch pattern(grid, *tables);
         search = pattern.Run(puzzle.cells, int(best.size()), budget);
+        solution.usedTables = true;
+    } else if (tables && TPartitionSearch::Suits(*tables)) {
+        TPartitionSearch partition(grid, *tables);
+        search = partition.Run(puzzle.cells, int(best.size()), budget);
         solution.usedTables = true;
     } else if (tables) {
         TPatternHeuristic heuristic(grid, *tables);

@@ -7,19 +7,37 @@ namespace solver::detail {
 
 namespace {
 
-// The fifteen-puzzle's partitions, chosen by measurement among the splits into three connected
-// groups of five: the one that alone prunes a search of hard positions most, then each time the
-// one that added to those before cuts that search most. Groups of five build in a tenth of the
-// time of groups of six, and four such partitions, each position also looked up reflected,
-// prune more than one split into six, six and three does.
+// The fifteen-puzzle's partition: six, six and three tiles (Korf and Felner), the three the top
+// row's first, the sixes the two left columns below them and the rest. Chosen by measurement
+// among seventeen such splits: on the fifty reference positions it met 11.3 million positions,
+// where the next best met 20 million and putting the three in the blank's row (as the published
+// layout does, whose blank is at the top left) met 29 million. Each tile is in one group, so a
+// move changes one look-up of the position and one of its reflection in the diagonal, whose
+// groups are these reflected: two look-ups a move, as strong as four partitions of five-tile
+// groups with eight.
 std::vector<TPartition> FifteenPartitions()
 {
     return {
-        {{1, 2, 3, 6, 7}, {4, 8, 11, 12, 15}, {5, 9, 10, 13, 14}},
-        {{1, 2, 3, 4, 5}, {6, 9, 10, 13, 14}, {7, 8, 11, 12, 15}},
-        {{1, 2, 5, 6, 7}, {3, 4, 8, 12, 15}, {9, 10, 11, 13, 14}},
-        {{1, 2, 3, 4, 7}, {5, 6, 9, 10, 13}, {8, 11, 12, 14, 15}},
+        {{1, 2, 3}, {4, 7, 8, 11, 12, 15}, {5, 6, 9, 10, 13, 14}},
     };
+}
+
+// The partition of 5 x 3 (and, transposed, of 3 x 5): six, six and two tiles, the six the top
+// row's first three and the three below them, and the top row's last two with the four at the
+// right below them; the two are what is left of the bottom row. Chosen by measurement among
+// ten such splits on ten random positions of each shape: the slowest met 1.1 million positions
+// (a 3 x 5 one, in 19 ms), where the partitions of five-tile groups before it left four of the
+// ten 3 x 5 positions unproven at 40 ms. Two bits an entry, 1.8 MB.
+TPartition WidePartition() { return {{1, 2, 3, 6, 7, 8}, {4, 5, 9, 10, 13, 14}, {11, 12}}; }
+
+// The same groups on the board turned about its diagonal: the tile at row r and column c of
+// 5 x 3 is the one at row c and column r of 3 x 5.
+TPartition TallPartition()
+{
+    TPartition groups = WidePartition();
+    for (std::vector<int>& group : groups)
+        for (int& tile : group) tile = (tile - 1) % 5 * 3 + (tile - 1) / 5 + 1;
+    return groups;
 }
 
 }  // namespace
@@ -31,6 +49,8 @@ std::vector<TPartition> PartitionsFor(int columns, int rows)
     // distance is exact there.
     if (columns < 2 || rows < 2 || n > kPatternCells) return {};
     if (columns == 4 && rows == 4) return FifteenPartitions();
+    if (columns == 5 && rows == 3) return {WidePartition()};
+    if (columns == 3 && rows == 5) return {TallPartition()};
     const bool wide = columns >= rows;
     const int across = wide ? rows : columns, length = n / across;
     auto largest = [&](std::uint64_t entries) {

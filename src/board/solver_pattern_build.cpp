@@ -256,6 +256,18 @@ void MakeDirect(int n, TPatternGroup& group)
     }
 }
 
+// A built group's entries at two bits each, a larger excess as 3.
+void Quarter(int n, TPatternGroup& group)
+{
+    const std::size_t entries = std::size_t(Placements(n, int(group.tiles.size())));
+    std::vector<std::uint8_t> quarter((entries * 2 + 7) / 8, 0);
+    for (std::size_t i = 0; i < entries; ++i) {
+        const int excess = std::min(3, group.excess[i >> 1] >> ((i & 1) * 4) & 15);
+        quarter[i >> 2] |= std::uint8_t(excess << ((i & 3) * 2));
+    }
+    group.excess.swap(quarter);
+}
+
 bool GroupTable(const TGrid& grid, const TCellBits& bits, TPatternGroup& group, const std::atomic<bool>* cancel)
 {
     const int k = int(group.tiles.size());
@@ -313,6 +325,11 @@ std::shared_ptr<TPatternTables> LayOutPatternTables(int columns, int rows, std::
     tables->direct = tables->groups.size() <= size_t(kMaxGroups) &&
                      std::all_of(tables->groups.begin(), tables->groups.end(),
                                  [](const TPatternGroup& g) { return g.directEntries <= kMaxDirectEntries; });
+    // Every group at two bits or none, so that a search reads them all alike.
+    if (!tables->direct && tables->partitions == 1 &&
+        std::any_of(tables->groups.begin(), tables->groups.end(),
+                    [&](const TPatternGroup& g) { return Placements(n, int(g.tiles.size())) > kMaxNibbleEntries; }))
+        for (TPatternGroup& group : tables->groups) group.bits = 2;
     return tables;
 }
 
@@ -325,6 +342,7 @@ std::shared_ptr<const TPatternTables> MakePatternTables(int columns, int rows, c
     const TCellBits bits(grid);
     for (TPatternGroup& group : tables->groups) {
         if (!GroupTable(grid, bits, group, cancel)) return nullptr;
+        if (group.bits == 2) Quarter(grid.cells, group);
         if (tables->direct) {
             MakeDirect(grid.cells, group);
             std::vector<std::uint8_t>().swap(group.excess);

@@ -24,9 +24,9 @@ inline std::uint64_t Placements(int n, int k)
     for (int i = 0; i < k; ++i) count *= std::uint64_t(n - i);
     return count;
 }
-// The largest table a shape's own partition gives a group: five tiles on 16 cells, six on 12,
-// seven on 10, every tile on 9 or fewer. A group of six on 16 cells would take ten times as
-// long to build, for a search that several partitions of fives make as short.
+// The largest table a shape's own partition gives a group, on the shapes whose partitions are
+// worked out (all but 4 x 4, 5 x 3 and 3 x 5, which have their own): five tiles on 14 cells,
+// six on 12, seven on 10, every tile on 9 or fewer.
 constexpr std::uint64_t kMaxGroupEntries = 700000;
 // The largest on a board of two lines: six tiles on 16 cells.
 constexpr std::uint64_t kMaxLargeGroupEntries = 6000000;
@@ -74,8 +74,9 @@ struct TPatternGroup {
     // By rank, two to a byte: how far the fewest moves exceed the tiles' Manhattan distance, in
     // pairs (every detour takes a step away and one back). Four bits halve the table, so more
     // of it stays in the processor's caches; a rare larger excess is stored as 15, which
-    // keeps the estimate a lower bound.
+    // keeps the estimate a lower bound. With `bits` 2, four to a byte, a larger one as 3.
     std::vector<std::uint8_t> excess;
+    std::uint8_t bits = 4;
     // The same excesses laid out directly by the cells, when that fits kMaxDirectEntries: the
     // index of a placement is the sum of cells[i] * power[i], powers of the board's cell count,
     // so that a move changes it by a constant. About twice the entries, for a look-up without
@@ -83,10 +84,11 @@ struct TPatternGroup {
     std::vector<std::uint8_t> direct;
     std::uint32_t power[kPatternCells] = {};
     std::uint64_t directEntries = 0;
-    int Moves(std::uint32_t rank, int manhattan) const
+    int Excess(std::uint32_t rank) const
     {
-        return manhattan + 2 * (excess[rank >> 1] >> ((rank & 1) * 4) & 15);
+        return bits == 2 ? excess[rank >> 2] >> ((rank & 3) * 2) & 3 : excess[rank >> 1] >> ((rank & 1) * 4) & 15;
     }
+    int Moves(std::uint32_t rank, int manhattan) const { return manhattan + 2 * Excess(rank); }
 };
 
 // Groups of tiles that together hold every tile once.
@@ -96,6 +98,11 @@ constexpr int kMaxPartitions = 4;
 constexpr int kMaxGroups = 16;
 // The largest direct layout: 2 MB. Five tiles on 16 cells take a million entries.
 constexpr std::uint64_t kMaxDirectEntries = std::uint64_t(1) << 22;
+// Beyond this many placements in one of its groups, a shape with one partition and no direct
+// layout keeps two bits an entry in every group: the fifteen-puzzle's groups of six, whose excesses of 4 to 6 are
+// one entry in a hundred, where storing them as 3 met 0.02 % more positions on the fifty
+// reference positions. Half the table, 1.4 MB a group, for the caches.
+constexpr std::uint64_t kMaxNibbleEntries = std::uint64_t(1) << 20;
 
 // The estimate is the largest of several partitions' sums: each is a lower bound, and where
 // one partition splits two tiles that get in each other's way another may keep them together.

@@ -23,7 +23,7 @@ namespace {
 
 constexpr char kMagic[8] = {'J', 'O', 'G', 'A', 'K', 'P', 'A', 'T'};
 // A change to the entries' meaning or to a shape's partitions changes this.
-constexpr std::uint32_t kVersion = 1;
+constexpr std::uint32_t kVersion = 3;
 
 // A checksum over 8 bytes at a time: fast enough for the few megabytes at a key press, and it
 // tells any change of a byte.
@@ -72,7 +72,7 @@ std::size_t EntryBytes(const TPatternTables& tables, const TPatternGroup& group,
     if (tables.direct) return std::size_t((group.directEntries + 1) / 2);
     std::uint64_t placements = 1;
     for (size_t i = 0; i < group.tiles.size(); ++i) placements *= std::uint64_t(cells) - i;
-    return std::size_t((placements + 1) / 2);
+    return std::size_t((placements * group.bits + 7) / 8);
 }
 
 }  // namespace
