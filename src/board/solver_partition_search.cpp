@@ -238,31 +238,16 @@ TSearchResult TPartitionSearch::Run(const std::vector<std::uint8_t>& start, int 
     TSearchResult result;
     budget_ = &budget;
     std::copy(start.begin(), start.end(), cells_);
+    path_.clear();  // a start already home has no moves
     const int blank = int(std::find(start.begin(), start.end(), 0) - start.begin());
-    const int h0 = Start(cells_);
-    if (h0 == 0) {
-        result.end = TSearchEnd::Found;
-        return result;
-    }
     const std::uint64_t key = TSeen::Key(start);
-    for (int bound = h0; bound < limit;) {
+    result.end = DeepenBounds(Start(cells_), limit, [&](int bound, int& over) {
         path_.assign(size_t(bound) + 1, board::DirNone);
         seen_.NextIteration();
-        int over = INT_MAX;
-        if (Iteration(blank, key, bound, over)) {
-            result.end = TSearchEnd::Found;
-            result.moves = path_;
-            return result;
-        }
-        if (budget.Stopped()) {
-            result.end = TSearchEnd::Stopped;
-            return result;
-        }
-        // Every way within this bound has been seen: none is this short.
-        if (over == INT_MAX) break;
-        bound = over;
-    }
-    result.end = TSearchEnd::Exhausted;
+        if (Iteration(blank, key, bound, over)) return TSearchEnd::Found;
+        return budget.Stopped() ? TSearchEnd::Stopped : TSearchEnd::Exhausted;
+    });
+    if (result.end == TSearchEnd::Found) result.moves = path_;
     return result;
 }
 

@@ -74,6 +74,25 @@ private:
     std::uint16_t iteration_ = 0;
 };
 
+// Iterative deepening over the bound on a way's length, from the start's estimate `h0`:
+// `iteration(bound, over)` looks at every way within `bound` and says whether it found one
+// home or was stopped, and otherwise leaves in `over` the least bound it went past. Ends at
+// the first bound of `limit` or more, or once no way went past a bound at all.
+template <class TIteration>
+TSearchEnd DeepenBounds(int h0, int limit, TIteration&& iteration)
+{
+    if (h0 == 0) return TSearchEnd::Found;
+    for (int bound = h0; bound < limit;) {
+        int over = INT_MAX;
+        const TSearchEnd end = iteration(bound, over);
+        if (end != TSearchEnd::Exhausted) return end;
+        // Every way within this bound has been seen: none is this short.
+        if (over == INT_MAX) break;
+        bound = over;
+    }
+    return TSearchEnd::Exhausted;
+}
+
 // Looks for a way home shorter than `limit` moves. THeuristic has Start(cells), Move(tile,
 // from, to, allowed) and Unmove(tile, from, to); Move gives the new estimate, which it may
 // leave rough once it exceeds `allowed`, the most that keeps the position within the bound.
@@ -89,24 +108,10 @@ public:
     {
         TSearchResult result;
         start_ = int(std::find(cells_.begin(), cells_.end(), 0) - cells_.begin());
-        const int h0 = heuristic_.Start(cells_.data());
-        if (h0 == 0) {
-            result.end = TSearchEnd::Found;
-            return result;
-        }
-        for (int bound = h0; bound < limit;) {
-            int over = INT_MAX;
-            result.end = Iteration(bound, over);
-            if (result.end == TSearchEnd::Found) {
-                result.moves = path_;
-                return result;
-            }
-            if (result.end == TSearchEnd::Stopped) return result;
-            // Every way within this bound has been seen: none is this short.
-            if (over == INT_MAX) break;
-            bound = over;
-        }
-        result.end = TSearchEnd::Exhausted;
+        path_.clear();  // a start already home has no moves
+        result.end = DeepenBounds(heuristic_.Start(cells_.data()), limit,
+                                  [this](int bound, int& over) { return Iteration(bound, over); });
+        if (result.end == TSearchEnd::Found) result.moves = path_;
         return result;
     }
 
