@@ -196,6 +196,28 @@ void LargeBoardsWithoutAWayBack()
     }
 }
 
+// Far from home, where the weighted search seldom gets there, without a way back: the answer
+// still leads home, on boards of every kind of shape. A budget in positions, so that the
+// searches it reaches are the same on any machine.
+void LargeBoardsFarFromHome()
+{
+    const struct {
+        int columns, rows, length;
+    } cases[] = {{2, 20, 200}, {20, 2, 200}, {12, 9, 300}, {30, 8, 300}, {17, 15, 400}};
+    std::mt19937 random(20270103);
+    for (const auto& c : cases) {
+        TPuzzle p = solver::HomePuzzle(c.columns, c.rows);
+        Walk(p, c.length, random);
+        TRequest request;
+        request.puzzle = p;
+        request.maxNodes = 4000000;
+        const TSolution s = solver::Solve(request);
+        Check(s.Ok() && LeadsHome(p, s.moves) && int(s.moves.size()) >= solver::LowerBound(p),
+              std::to_string(c.columns) + "x" + std::to_string(c.rows) + " after " + std::to_string(c.length) +
+                  " moves: " + std::to_string(s.moves.size()) + " moves, home");
+    }
+}
+
 void EveryShapeWithoutAWayBack()
 {
     // A shuffled board of every shape the game can hold, solved at once with no way back to
@@ -512,6 +534,7 @@ int main(int argc, char** argv)
         ShortestOnSmallBoards();
         LargeBoardsNeverBeatTheWayBack();
         LargeBoardsWithoutAWayBack();
+        LargeBoardsFarFromHome();
         EveryShapeWithoutAWayBack();
     }
     return plain::Summary();

@@ -1,17 +1,19 @@
 #include "board/solver.h"
 
+#include <algorithm>
+#include <climits>
 #include <unordered_map>
 
-#include "solver_beam.h"
+#include "solver_best_first.h"
 #include "solver_construct.h"
 #include "solver_grid.h"
+#include "solver_lines.h"
 #include "solver_manhattan.h"
 #include "solver_partition_search.h"
 #include "solver_pattern_heuristic.h"
 #include "solver_pattern_search.h"
 #include "solver_patterns.h"
 #include "solver_search.h"
-#include "solver_weighted.h"
 
 namespace solver {
 
@@ -20,16 +22,12 @@ using namespace detail;
 namespace {
 
 // With a way back the search takes three quarters of the time; the line-by-line way, which on
-// a board far from home may be the shorter, the rest. On a large board the weighted search
-// takes half of the search's time, the beam the rest.
+// a board far from home may be the shorter, the rest.
 constexpr int kShareOf = 4;
 constexpr int kSearchShare = 3;
-constexpr int kWeightedShare = 2;
-
-// The beam's widths: from a few positions a move, four times as many each run.
-constexpr int kFirstBeam = 16;
-constexpr int kBeamGrowth = 4;
-constexpr int kWidestBeam = 1 << 16;
+// On a large board the weighted searches take a quarter of the search's time: they find their
+// way soon or not at all.
+constexpr int kWeightedShare = 1;
 
 int BlankCell(const TPuzzle& puzzle)
 {
@@ -146,6 +144,51 @@ bool CutDetours(const TPuzzle& puzzle, const TGrid& grid, const TMoves& way, TMo
     return IsHome(end);
 }
 
+// Runs the weighted searches from the heaviest weight down to one, each bounded by the best way
+// known; true in `proven` when the run at one found none shorter.
+void RunWeights(TBestFirst& search, TBudget& budget, TMoves& best, bool& improved, bool& proven)
+{
+    for (const int weight : TBestFirst::kWeights) {
+        TSearchEnd end = TSearchEnd::Found;
+        // At a weight of more than one a way found gives the next weight its bound; at one,
+        // a shorter way may still exist until a run finds none.
+        while (end == TSearchEnd::Found && !budget.Stopped()) {
+            TMoves found;
+            end = search.Run(weight, best.empty() ? INT_MAX : int(best.size()), budget, found);
+            if (end == TSearchEnd::Found) {
+                best = std::move(found);
+                improved = true;
+            }
+            if (weight != TBestFirst::kWeightUnit) break;
+        }
+        if (end == TSearchEnd::Stopped || budget.Stopped()) return;
+        if (weight == TBestFirst::kWeightUnit && end == TSearchEnd::Exhausted) proven = true;
+    }
+}
+
+// A board of more than the tables' cells: the weighted searches first, which on a board near
+// home find a way near the shortest within a few milliseconds or seldom at all; when they
+// find none and there is no way back, the way by lines, then the line-by-line way, so that
+// there is an answer whatever the budget. `budget` goes on to the proof.
+void SearchLarge(const TGrid& grid, const TPuzzle& puzzle, const TRequest& limits, TBudget& budget, TMoves& best,
+                 bool& improved, bool& proven)
+{
+    TRequest first = limits;
+    const TClock::time_point now = TClock::now();
+    if (first.deadline != TClock::time_point::max() && first.deadline > now)
+        first.deadline = now + (first.deadline - now) * kWeightedShare / kShareOf;
+    if (limits.maxNodes > 0) first.maxNodes = std::max(1LL, limits.maxNodes * kWeightedShare / kShareOf);
+    TBudget weighted(first);
+    TBestFirst search(grid, puzzle.cells);
+    RunWeights(search, weighted, best, improved, proven);
+    budget.Add(weighted.Nodes());
+    if (best.empty()) {
+        TMoves byLines;
+        if (SolveByLines(grid, puzzle.cells, budget, byLines)) best.swap(byLines);
+    }
+    if (best.empty()) Construct(grid, puzzle.cells, nullptr, best);
+}
+
 }  // namespace
 
 TClock::time_point DeadlineIn(int milliseconds) { return TClock::now() + std::chrono::milliseconds(milliseconds); }
@@ -166,7 +209,7 @@ TSolution Solve(const TRequest& request)
     // line-by-line way comes first, whatever the budget, so that there is an answer at all.
     TMoves best;
     const bool wayBack = !request.wayBack.empty() && CutDetours(puzzle, grid, request.wayBack, best);
-    if (!wayBack) Construct(grid, puzzle.cells, nullptr, best);
+    if (best.empty() && grid.cells <= kPatternCells) Construct(grid, puzzle.cells, nullptr, best);
 
     // With a way back the search comes first, and the last quarter of a deadline is kept for
     // the line-by-line way, which on a board far from home may be the shorter of the two.
@@ -177,8 +220,8 @@ TSolution Solve(const TRequest& request)
         searchLimits.deadline = now + (request.deadline - now) * kSearchShare / kShareOf;
     TBudget budget(searchLimits);
     TSearchResult search;
-    bool improved = false;  // a way found by the searches for large boards: no line-by-line way after it
-    long long extraNodes = 0;
+    bool improved = false;    // a way found by the searches for large boards: no line-by-line way after it
+    bool provenBest = false;  // no way shorter than the best known: a weighted search at one found none
     const std::shared_ptr<const TPatternTables> tables =
         request.useTables ? ReadyPatternTables(puzzle.columns, puzzle.rows) : nullptr;
     if (tables && TPatternSearch::Suits(*tables)) {
@@ -195,42 +238,20 @@ TSolution Solve(const TRequest& request)
         solution.usedTables = true;
     } else {
         // Beyond the pattern tables' boards a proof seldom fits a hint's time: first the
-        // weighted searches, each bounded by the best way so far, then the proof with what
-        // time is left.
-        if (grid.cells > kPatternCells) {
-            // Half the time for the weighted search, which finds a way near the bound when the
-            // board is near enough home; then the beam, widening while time is left.
-            TRequest half = searchLimits;
-            const TClock::time_point at = TClock::now();
-            if (half.deadline != TClock::time_point::max() && half.deadline > at)
-                half.deadline = at + (half.deadline - at) * kWeightedShare / kShareOf;
-            TBudget first(half);
-            TManhattanConflicts heuristic(grid);
-            TSearchResult found = WeightedIdaStar(grid, puzzle.cells, heuristic, kWeight, int(best.size()), first);
-            extraNodes = first.Nodes();
-            if (found.end == TSearchEnd::Found) {
-                best = std::move(found.moves);
-                improved = true;
-            }
-            for (int width = kFirstBeam; !budget.Stopped(); width *= kBeamGrowth) {
-                TMoves beam;
-                if (BeamSearch(grid, puzzle.cells, width, int(best.size()), budget, beam)) {
-                    best = std::move(beam);
-                    improved = true;
-                }
-                if (width >= kWidestBeam) break;
-            }
-        }
+        // weighted searches, then the proof by IDA* with what time is left.
+        if (grid.cells > kPatternCells) SearchLarge(grid, puzzle, searchLimits, budget, best, improved, provenBest);
         TManhattanConflicts heuristic(grid);
-        search = budget.Stopped() ? TSearchResult{} : IdaStar(grid, puzzle.cells, heuristic, int(best.size()), budget);
+        if (!budget.Stopped() && !provenBest && !best.empty())
+            search = IdaStar(grid, puzzle.cells, heuristic, int(best.size()), budget);
     }
-    solution.nodes = budget.Nodes() + extraNodes;
+    solution.nodes = budget.Nodes();
     if (search.end == TSearchEnd::Found) {
         solution.moves = std::move(search.moves);
         solution.shortest = true;
         return solution;
     }
-    solution.shortest = search.end == TSearchEnd::Exhausted;
+    // The board is not home, so no empty way can be a shortest one.
+    solution.shortest = (search.end == TSearchEnd::Exhausted || provenBest) && !best.empty();
     if (wayBack && !solution.shortest && !improved) {
         TBudget rest(request);
         TMoves built;

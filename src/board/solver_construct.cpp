@@ -250,7 +250,19 @@ bool TBuilder::Run()
         // On one line the tiles are already in order: the blank only walks to the end.
         return BlankTo({grid_.cells - 1}, -1);
     }
-    int top = 0, left = 0;
+    // Rows above and columns left of every tile out of place, and of the blank, are done: the
+    // lines are solved from there on.
+    int top = grid_.rows, left = grid_.columns;
+    for (int cell = 0; cell < grid_.cells; ++cell) {
+        const int tile = cells_[size_t(cell)];
+        if (tile == cell + 1) continue;
+        top = std::min(top, grid_.Row(cell));
+        left = std::min(left, grid_.Column(cell));
+    }
+    top = std::min(top, grid_.rows - 2);
+    left = std::min(left, grid_.columns - 2);
+    for (int cell = 0; cell < grid_.cells; ++cell)
+        if (grid_.Row(cell) < top || grid_.Column(cell) < left) locked_[size_t(cell)] = 1;
     for (;;) {
         const int rows = grid_.rows - top, columns = grid_.columns - left;
         if (rows * columns <= 6) break;

@@ -49,6 +49,8 @@ public:
     bool Expired();
     bool Stopped() const { return stopped_; }
     long long Nodes() const { return nodes_; }
+    // Counts the positions another budget's search looked at.
+    void Add(long long nodes) { nodes_ += nodes; }
 
 private:
     TClock::time_point deadline_;

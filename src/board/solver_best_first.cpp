@@ -1,0 +1,202 @@
+#include "solver_best_first.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <queue>
+
+#include "solver_manhattan.h"
+
+namespace solver::detail {
+
+namespace {
+
+// What a node takes besides its cells and lines: the node itself, its share of the index and
+// of the queue (a node may wait there more than once).
+constexpr std::size_t kNodeOverhead = 32 + 2 * sizeof(std::uint32_t) + 3 * sizeof(std::uint64_t);
+constexpr std::size_t kFirstIndex = std::size_t(1) << 12;
+
+// A place in the queue packs the priority, the moves made (more first among equals: the
+// deeper is nearer home) and the node.
+constexpr int kNodeBits = 24;
+constexpr int kMovesBits = 16;
+constexpr std::uint64_t kMovesMask = (std::uint64_t(1) << kMovesBits) - 1;
+constexpr std::uint64_t kNodeMask = (std::uint64_t(1) << kNodeBits) - 1;
+constexpr int kMostMoves = int(kMovesMask);
+
+std::uint64_t Place(std::uint64_t priority, int g, std::uint32_t node)
+{
+    return priority << (kNodeBits + kMovesBits) | (kMovesMask - std::uint64_t(g)) << kNodeBits | node;
+}
+
+std::size_t Spread(std::uint64_t key) { return std::size_t((key * 0x9E3779B97F4A7C15ull) >> 17); }
+
+}  // namespace
+
+TBestFirst::TBestFirst(const TGrid& grid, const std::vector<std::uint8_t>& start)
+    : grid_(grid),
+      start_(start),
+      cells_(grid.cells),
+      lines_(grid.rows + grid.columns),
+      stride_(std::size_t(cells_ + lines_)),
+      mostNodes_(std::min<std::size_t>(kMemoryBytes / (stride_ + kNodeOverhead), kNodeMask)),
+      zobrist_(grid.cells),
+      scratch_(std::size_t(grid.cells))
+{
+}
+
+std::size_t TBestFirst::Slot(std::uint64_t key) const
+{
+    const std::size_t mask = index_.size() - 1;
+    std::size_t i = Spread(key) & mask;
+    while (index_[i] != kNoNode && nodes_[index_[i]].key != key) i = (i + 1) & mask;
+    return i;
+}
+
+void TBestFirst::GrowIndex()
+{
+    std::vector<std::uint32_t> old(index_.size() * 2, kNoNode);
+    old.swap(index_);
+    for (const std::uint32_t node : old)
+        if (node != kNoNode) index_[Slot(nodes_[node].key)] = node;
+}
+
+void TBestFirst::Queue(std::uint32_t node, int weight)
+{
+    const TNode& n = nodes_[node];
+    const std::uint64_t priority = std::uint64_t(kWeightUnit) * n.g + std::uint64_t(weight) * n.h;
+    queue_.push_back(Place(priority, n.g, node));
+    std::push_heap(queue_.begin(), queue_.end(), std::greater<>());
+}
+
+void TBestFirst::WayTo(std::uint32_t node, TMoves& moves) const
+{
+    moves.clear();
+    for (; nodes_[node].parent != kNoNode; node = nodes_[node].parent) moves.push_back(nodes_[node].move);
+    std::reverse(moves.begin(), moves.end());
+}
+
+void TBestFirst::Expand(std::uint32_t node, int weight, int limit, std::uint32_t& home)
+{
+    const TNode parent = nodes_[node];
+    std::memcpy(scratch_.data(), CellsOf(node), std::size_t(cells_));
+    const int blank = parent.blank;
+    const int g = parent.g + 1;
+    for (std::uint8_t d = board::DirUp; d <= board::DirLeft; ++d) {
+        if (parent.parent != kNoNode && d == board::Opposite(parent.move)) continue;
+        const int from = grid_.Mover(blank, d);
+        if (from < 0) continue;
+        ++looked_;
+        if (budget_->Spend()) return;
+        const int tile = scratch_[std::size_t(from)];
+        const std::uint64_t key = zobrist_.Moved(parent.key, tile, from, blank);
+        const int manhattan = parent.manhattan + grid_.Distance(blank, tile - 1) - grid_.Distance(from, tile - 1);
+        // A slide along a row keeps that row's order and changes two columns, and the other way round.
+        const bool vertical = grid_.Row(from) != grid_.Row(blank);
+        const int lineA = vertical ? grid_.Row(from) : grid_.rows + grid_.Column(from);
+        const int lineB = vertical ? grid_.Row(blank) : grid_.rows + grid_.Column(blank);
+        scratch_[std::size_t(blank)] = std::uint8_t(tile);
+        scratch_[std::size_t(from)] = 0;
+        const int valueA = TManhattanConflicts::LineConflicts(grid_, scratch_.data(), lineA);
+        const int valueB = TManhattanConflicts::LineConflicts(grid_, scratch_.data(), lineB);
+        const std::uint8_t* parentLines = LinesOf(node);
+        const int conflicts = parent.conflicts - parentLines[lineA] - parentLines[lineB] + valueA + valueB;
+        const int h = manhattan + conflicts;
+        if (g + h >= limit) {  // never shorter than the best way known
+            scratch_[std::size_t(from)] = std::uint8_t(tile);
+            scratch_[std::size_t(blank)] = 0;
+            continue;
+        }
+        std::size_t slot = Slot(key);
+        if (index_[slot] != kNoNode) {
+            // Met before: only a way there in fewer moves is news.
+            scratch_[std::size_t(from)] = std::uint8_t(tile);
+            scratch_[std::size_t(blank)] = 0;
+            TNode& known = nodes_[index_[slot]];
+            if (known.g <= g) continue;
+            known.g = std::uint16_t(g);
+            known.parent = node;
+            known.move = d;
+            known.queued = 0;
+            Queue(index_[slot], weight);
+            continue;
+        }
+        if (nodes_.size() >= mostNodes_) {
+            full_ = true;
+            return;
+        }
+        const std::uint32_t child = std::uint32_t(nodes_.size());
+        nodes_.push_back({node, std::uint16_t(g), std::uint16_t(h), std::uint16_t(manhattan), std::uint16_t(conflicts),
+                          std::uint16_t(from), d, 0, key});
+        bytes_.resize(bytes_.size() + stride_);
+        std::memcpy(CellsOf(child), scratch_.data(), std::size_t(cells_));
+        std::memcpy(LinesOf(child), LinesOf(node), std::size_t(lines_));
+        LinesOf(child)[lineA] = std::uint8_t(valueA);
+        LinesOf(child)[lineB] = std::uint8_t(valueB);
+        scratch_[std::size_t(from)] = std::uint8_t(tile);
+        scratch_[std::size_t(blank)] = 0;
+        index_[slot] = child;
+        if (2 * nodes_.size() > index_.size()) GrowIndex();
+        if (h == 0) {
+            home = child;
+            return;
+        }
+        Queue(child, weight);
+    }
+}
+
+TSearchEnd TBestFirst::Run(int weight, int limit, TBudget& budget, TMoves& moves)
+{
+    budget_ = &budget;
+    limit = std::min(limit, kMostMoves);
+    nodes_.clear();
+    bytes_.clear();
+    queue_.clear();
+    index_.assign(kFirstIndex, kNoNode);
+    full_ = false;
+
+    TNode root{kNoNode, 0, 0, 0, 0, 0, board::DirNone, 0, zobrist_.Key(start_)};
+    bytes_.resize(stride_);
+    std::memcpy(CellsOf(0), start_.data(), std::size_t(cells_));
+    for (int cell = 0; cell < cells_; ++cell) {
+        if (start_[std::size_t(cell)] == 0)
+            root.blank = std::uint16_t(cell);
+        else
+            root.manhattan = std::uint16_t(root.manhattan + grid_.Distance(cell, start_[std::size_t(cell)] - 1));
+    }
+    for (int line = 0; line < lines_; ++line) {
+        LinesOf(0)[line] = std::uint8_t(TManhattanConflicts::LineConflicts(grid_, start_.data(), line));
+        root.conflicts = std::uint16_t(root.conflicts + LinesOf(0)[line]);
+    }
+    root.h = std::uint16_t(root.manhattan + root.conflicts);
+    if (root.h == 0) {
+        moves.clear();
+        return TSearchEnd::Found;
+    }
+    if (root.h >= limit) return TSearchEnd::Exhausted;
+    nodes_.push_back(root);
+    index_[Slot(root.key)] = 0;
+    Queue(0, weight);
+
+    while (!queue_.empty()) {
+        std::pop_heap(queue_.begin(), queue_.end(), std::greater<>());
+        const std::uint64_t place = queue_.back();
+        queue_.pop_back();
+        const std::uint32_t node = std::uint32_t(place & kNodeMask);
+        const int g = int(kMovesMask - (place >> kNodeBits & kMovesMask));
+        TNode& n = nodes_[node];
+        // A node reached again in fewer moves waits again; the older place is stale.
+        if (n.queued == kExpanded || n.g != g) continue;
+        n.queued = kExpanded;
+        std::uint32_t home = kNoNode;
+        Expand(node, weight, limit, home);
+        if (home != kNoNode) {
+            WayTo(home, moves);
+            return TSearchEnd::Found;
+        }
+        if (budget.Stopped() || full_) return TSearchEnd::Stopped;
+    }
+    return TSearchEnd::Exhausted;
+}
+
+}  // namespace solver::detail

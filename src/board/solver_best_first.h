@@ -1,0 +1,80 @@
+// The search for boards too large to prove in a hint's time: weighted A*, best first by
+// g + w h (the moves made and w times the Manhattan distance with linear conflicts), every
+// position met kept once with the fewest moves that reach it. A way it finds is at most w
+// times the shortest, and on a board made by a walk from home, where the estimate is close,
+// far nearer. Run again with a smaller weight while time is left, each run bounded by the best
+// way known, it keeps improving; a run with w = 1 that ends without finding one proves the
+// best known shortest.
+//
+// Its memory is every position met, so it has a ceiling: a run that reaches it stops as a
+// run out of time does.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "solver_grid.h"
+#include "solver_search.h"
+
+namespace solver::detail {
+
+class TBestFirst {
+public:
+    // Weights in sixteenths: kWeightUnit is 1.
+    static constexpr int kWeightUnit = 16;
+    // The weights of the runs in turn, from the quick first way to the proof.
+    // Heavier weights do worse: each step away from home costs them more, so a position they
+    // must leave by a few such steps holds them longer.
+    static constexpr int kWeights[] = {3 * kWeightUnit / 2, 5 * kWeightUnit / 4, 9 * kWeightUnit / 8, kWeightUnit};
+    // The most memory a run's positions take.
+    static constexpr std::size_t kMemoryBytes = std::size_t(48) << 20;
+
+    TBestFirst(const TGrid& grid, const std::vector<std::uint8_t>& start);
+
+    // Looks for a way home shorter than `limit` moves with this weight: Found with the moves,
+    // Exhausted when there is none (a proof only at kWeightUnit), Stopped when the budget or
+    // the memory ran out first.
+    TSearchEnd Run(int weight, int limit, TBudget& budget, TMoves& moves);
+
+    // Positions looked at over every run.
+    long long Nodes() const { return looked_; }
+
+private:
+    struct TNode {
+        std::uint32_t parent;
+        std::uint16_t g, h, manhattan, conflicts, blank;
+        std::uint8_t move;
+        // Where it waits in the queue (its g + w h), or kExpanded once its children are made.
+        std::uint32_t queued;
+        std::uint64_t key;
+    };
+    static constexpr std::uint32_t kExpanded = 0xFFFFFFFFu;
+    static constexpr std::uint32_t kNoNode = 0xFFFFFFFFu;
+
+    std::uint8_t* CellsOf(std::uint32_t node) { return &bytes_[std::size_t(node) * stride_]; }
+    std::uint8_t* LinesOf(std::uint32_t node) { return CellsOf(node) + cells_; }
+    // The node that holds this position, or the free slot where it would go.
+    std::size_t Slot(std::uint64_t key) const;
+    void GrowIndex();
+    void Queue(std::uint32_t node, int weight);
+    void Expand(std::uint32_t node, int weight, int limit, std::uint32_t& home);
+    void WayTo(std::uint32_t node, TMoves& moves) const;
+
+    const TGrid& grid_;
+    const std::vector<std::uint8_t> start_;
+    const int cells_, lines_;
+    const std::size_t stride_;
+    const std::size_t mostNodes_;
+    const TZobrist zobrist_;
+    std::vector<TNode> nodes_;
+    std::vector<std::uint8_t> bytes_;   // each node's cells, then its lines' conflicts
+    std::vector<std::uint32_t> index_;  // open addressing by key, kNoNode for a free slot
+    std::vector<std::uint64_t> queue_;  // a heap of places, the least first
+    std::vector<std::uint8_t> scratch_;
+    long long looked_ = 0;
+    bool full_ = false;
+    TBudget* budget_ = nullptr;
+};
+
+}  // namespace solver::detail

@@ -1,0 +1,288 @@
+#include "solver_lines.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <functional>
+
+namespace solver::detail {
+
+namespace {
+
+// A region of at most this many cells goes home in one search.
+constexpr int kFinalCells = 9;
+// The positions one line's search may keep; a search that needs more tries again with more
+// weight on the estimate, which finds a longer way among fewer positions.
+constexpr std::size_t kMostNodes = 1 << 16;
+// The weights as quarters: 4 is 1, the shortest way to finish the line.
+constexpr int kWeightUnit = 4;
+constexpr int kWeights[] = {6, 16, 64};
+// The most tiles one search puts in place: a line of the widest board.
+constexpr int kMostGoals = board::kMaxSide;
+
+constexpr std::uint32_t kNoNode = 0xFFFFFFFFu;
+
+// A place in the queue: the priority, then the more moves made (the deeper is nearer its
+// goal), then the node.
+constexpr int kNodeBits = 24;
+constexpr int kMovesBits = 16;
+constexpr std::uint64_t kMovesMask = (std::uint64_t(1) << kMovesBits) - 1;
+constexpr std::uint64_t kNodeMask = (std::uint64_t(1) << kNodeBits) - 1;
+
+class TLineSearch {
+public:
+    TLineSearch(const TGrid& grid, TBudget& budget)
+        : grid_(grid), budget_(budget), locked_(std::size_t(grid.cells), 0), occupant_(std::size_t(grid.cells), 0)
+    {
+        std::uint64_t x = 0x9E3779B97F4A7C15ull;
+        words_.resize(std::size_t(kMostGoals + 1) * std::size_t(grid.cells));
+        for (std::uint64_t& word : words_) {
+            x += 0x9E3779B97F4A7C15ull;
+            std::uint64_t z = x;
+            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+            z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+            word = z ^ (z >> 31);
+        }
+    }
+
+    void Lock(int cell) { locked_[std::size_t(cell)] = 1; }
+
+    // Puts the tiles that belong in `goals` (cells) there, without moving a locked one: the
+    // moves are appended and made on the cells. False when the budget ran out or no way was
+    // found.
+    bool Place(std::vector<std::uint8_t>& cells, const std::vector<int>& goals, TMoves& moves)
+    {
+        goals_ = goals;
+        k_ = int(goals.size());
+        stride_ = std::size_t(k_) + 1;
+        for (const int weight : kWeights) {
+            std::uint32_t found = kNoNode;
+            const TEnd end = Run(cells, weight, found);
+            if (end == TEnd::Stopped) return false;
+            if (end == TEnd::Found) {
+                TMoves way;
+                for (std::uint32_t node = found; nodes_[node].parent != kNoNode; node = nodes_[node].parent)
+                    way.push_back(nodes_[node].move);
+                std::reverse(way.begin(), way.end());
+                int blank = int(std::find(cells.begin(), cells.end(), 0) - cells.begin());
+                for (const std::uint8_t d : way) {
+                    const int from = grid_.Mover(blank, d);
+                    cells[std::size_t(blank)] = cells[std::size_t(from)];
+                    cells[std::size_t(from)] = 0;
+                    blank = from;
+                }
+                moves.insert(moves.end(), way.begin(), way.end());
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    enum class TEnd { Found, Full, Stopped, Going };
+    struct TNode {
+        std::uint32_t parent;
+        std::uint16_t g, manhattan, h;
+        std::uint8_t move, expanded;
+        std::uint64_t key;
+    };
+
+    std::uint64_t Word(int goal, int cell) const
+    {
+        return words_[std::size_t(goal) * std::size_t(grid_.cells) + std::size_t(cell)];
+    }
+    // The goals' cells, then the blank's.
+    std::uint8_t* At(std::uint32_t node) { return &places_[std::size_t(node) * stride_]; }
+
+    // The estimate: the goals' distances from their cells, and the steps the blank needs to
+    // reach the nearest goal still out of place (a goal moves only with the blank beside it).
+    int Estimate(const std::uint8_t* at, int manhattan) const
+    {
+        if (manhattan == 0) return 0;
+        const int blank = at[k_];
+        int nearest = INT_MAX;
+        for (int i = 0; i < k_; ++i)
+            if (at[i] != goals_[std::size_t(i)]) nearest = std::min(nearest, grid_.Distance(blank, at[i]));
+        return manhattan + nearest - 1;
+    }
+
+    std::size_t Slot(std::uint64_t key) const
+    {
+        const std::size_t mask = index_.size() - 1;
+        std::size_t i = std::size_t((key * 0x9E3779B97F4A7C15ull) >> 17) & mask;
+        while (index_[i] != kNoNode && nodes_[index_[i]].key != key) i = (i + 1) & mask;
+        return i;
+    }
+
+    void Queue(std::uint32_t node, int weight)
+    {
+        const TNode& n = nodes_[node];
+        const std::uint64_t priority = std::uint64_t(kWeightUnit) * n.g + std::uint64_t(weight) * n.h;
+        heap_.push_back(priority << (kNodeBits + kMovesBits) | (kMovesMask - n.g) << kNodeBits | node);
+        std::push_heap(heap_.begin(), heap_.end(), std::greater<>());
+    }
+
+    TEnd Run(const std::vector<std::uint8_t>& cells, int weight, std::uint32_t& found)
+    {
+        nodes_.clear();
+        places_.assign(stride_, 0);
+        heap_.clear();
+        index_.assign(std::size_t(1) << 12, kNoNode);
+        TNode root{kNoNode, 0, 0, 0, board::DirNone, 0, 0};
+        std::uint8_t* at = At(0);
+        for (int cell = 0; cell < grid_.cells; ++cell) {
+            const int tile = cells[std::size_t(cell)];
+            if (tile == 0) at[k_] = std::uint8_t(cell);
+            for (int i = 0; i < k_; ++i)
+                if (tile == goals_[std::size_t(i)] + 1) at[i] = std::uint8_t(cell);
+        }
+        for (int i = 0; i <= k_; ++i) root.key ^= Word(i, at[i]);
+        for (int i = 0; i < k_; ++i)
+            root.manhattan = std::uint16_t(root.manhattan + grid_.Distance(at[i], goals_[std::size_t(i)]));
+        root.h = std::uint16_t(Estimate(at, root.manhattan));
+        nodes_.push_back(root);
+        if (root.manhattan == 0) {
+            found = 0;
+            return TEnd::Found;
+        }
+        index_[Slot(root.key)] = 0;
+        Queue(0, weight);
+        while (!heap_.empty()) {
+            std::pop_heap(heap_.begin(), heap_.end(), std::greater<>());
+            const std::uint64_t place = heap_.back();
+            heap_.pop_back();
+            const std::uint32_t node = std::uint32_t(place & kNodeMask);
+            if (nodes_[node].expanded || nodes_[node].g != int(kMovesMask - (place >> kNodeBits & kMovesMask)))
+                continue;
+            nodes_[node].expanded = 1;
+            const TEnd end = Expand(node, weight, found);
+            if (end != TEnd::Going) return end;
+        }
+        return TEnd::Full;  // nothing left to try: only a heavier search may still get there
+    }
+
+    // Makes the children of the node: Found with `found` set at a child with every goal in
+    // place, Stopped when the budget ran out, Full when the positions are used up, else Going.
+    TEnd Expand(std::uint32_t node, int weight, std::uint32_t& found)
+    {
+        const TNode parent = nodes_[node];
+        std::uint8_t at[kMostGoals + 1];
+        std::memcpy(at, At(node), stride_);
+        const int blank = at[k_];
+        for (int i = 0; i < k_; ++i) occupant_[at[i]] = std::uint8_t(i + 1);
+        TEnd end = TEnd::Going;
+        for (std::uint8_t d = board::DirUp; d <= board::DirLeft && end == TEnd::Going; ++d) {
+            if (parent.parent != kNoNode && d == board::Opposite(parent.move)) continue;
+            const int from = grid_.Mover(blank, d);
+            if (from < 0 || locked_[std::size_t(from)]) continue;
+            if (budget_.Spend()) {
+                end = TEnd::Stopped;
+                break;
+            }
+            const int goal = occupant_[std::size_t(from)] - 1;
+            std::uint64_t key = parent.key ^ Word(k_, blank) ^ Word(k_, from);
+            int manhattan = parent.manhattan;
+            if (goal >= 0) {
+                key ^= Word(goal, from) ^ Word(goal, blank);
+                const int home = goals_[std::size_t(goal)];
+                manhattan += grid_.Distance(blank, home) - grid_.Distance(from, home);
+            }
+            const int g = parent.g + 1;
+            const std::size_t slot = Slot(key);
+            if (index_[slot] != kNoNode) {
+                TNode& known = nodes_[index_[slot]];
+                if (known.expanded || known.g <= g) continue;
+                known.g = std::uint16_t(g);
+                known.parent = node;
+                known.move = d;
+                Queue(index_[slot], weight);
+                continue;
+            }
+            if (nodes_.size() >= kMostNodes || g >= int(kMovesMask)) {
+                end = TEnd::Full;
+                break;
+            }
+            const std::uint32_t child = std::uint32_t(nodes_.size());
+            places_.resize(places_.size() + stride_);
+            std::uint8_t* to = At(child);
+            std::memcpy(to, at, stride_);
+            if (goal >= 0) to[goal] = std::uint8_t(blank);
+            to[k_] = std::uint8_t(from);
+            nodes_.push_back(
+                {node, std::uint16_t(g), std::uint16_t(manhattan), std::uint16_t(Estimate(to, manhattan)), d, 0, key});
+            index_[slot] = child;
+            if (2 * nodes_.size() > index_.size()) Grow();
+            if (manhattan == 0) {
+                found = child;
+                end = TEnd::Found;
+                break;
+            }
+            Queue(child, weight);
+        }
+        for (int i = 0; i < k_; ++i) occupant_[at[i]] = 0;
+        return end;
+    }
+
+    void Grow()
+    {
+        std::vector<std::uint32_t> old(index_.size() * 2, kNoNode);
+        old.swap(index_);
+        for (const std::uint32_t node : old)
+            if (node != kNoNode) index_[Slot(nodes_[node].key)] = node;
+    }
+
+    const TGrid& grid_;
+    TBudget& budget_;
+    std::vector<std::uint8_t> locked_, occupant_;
+    std::vector<std::uint64_t> words_;
+    std::vector<int> goals_;
+    int k_ = 0;
+    std::size_t stride_ = 1;
+    std::vector<TNode> nodes_;
+    std::vector<std::uint8_t> places_;
+    std::vector<std::uint32_t> index_;
+    std::vector<std::uint64_t> heap_;
+};
+
+}  // namespace
+
+bool SolveByLines(const TGrid& grid, const std::vector<std::uint8_t>& start, TBudget& budget, TMoves& moves)
+{
+    if (grid.columns < 2 || grid.rows < 2) return false;
+    std::vector<std::uint8_t> cells = start;
+    // Rows above and columns left of every tile out of place, and of the blank, are done.
+    int top = grid.rows - 2, left = grid.columns - 2;
+    for (int cell = 0; cell < grid.cells; ++cell)
+        if (cells[std::size_t(cell)] != cell + 1) {
+            top = std::min(top, grid.Row(cell));
+            left = std::min(left, grid.Column(cell));
+        }
+    TLineSearch search(grid, budget);
+    for (int cell = 0; cell < grid.cells; ++cell)
+        if (grid.Row(cell) < top || grid.Column(cell) < left) search.Lock(cell);
+    TMoves way;
+    for (;;) {
+        const int rows = grid.rows - top, columns = grid.columns - left;
+        if (rows * columns <= kFinalCells) break;
+        // The longer side shrinks first, so that what is left stays near square.
+        std::vector<int> line;
+        if (rows >= columns) {
+            for (int c = left; c < grid.columns; ++c) line.push_back(top * grid.columns + c);
+            ++top;
+        } else {
+            for (int r = top; r < grid.rows; ++r) line.push_back(r * grid.columns + left);
+            ++left;
+        }
+        if (!search.Place(cells, line, way)) return false;
+        for (const int cell : line) search.Lock(cell);
+    }
+    std::vector<int> rest;
+    for (int r = top; r < grid.rows; ++r)
+        for (int c = left; c < grid.columns; ++c)
+            if (r * grid.columns + c + 1 < grid.cells) rest.push_back(r * grid.columns + c);
+    if (!search.Place(cells, rest, way)) return false;
+    moves.insert(moves.end(), way.begin(), way.end());
+    return true;
+}
+
+}  // namespace solver::detail
