@@ -25,9 +25,6 @@ namespace {
 // a board far from home may be the shorter, the rest.
 constexpr int kShareOf = 4;
 constexpr int kSearchShare = 3;
-// On a large board the weighted searches take a quarter of the search's time: they find their
-// way soon or not at all.
-constexpr int kWeightedShare = 1;
 
 int BlankCell(const TPuzzle& puzzle)
 {
@@ -166,27 +163,19 @@ void RunWeights(TBestFirst& search, TBudget& budget, TMoves& best, bool& improve
     }
 }
 
-// A board of more than the tables' cells: the weighted searches first, which on a board near
-// home find a way near the shortest within a few milliseconds or seldom at all; when they
-// find none and there is no way back, the way by lines, then the line-by-line way, so that
-// there is an answer whatever the budget. `budget` goes on to the proof.
-void SearchLarge(const TGrid& grid, const TPuzzle& puzzle, const TRequest& limits, TBudget& budget, TMoves& best,
-                 bool& improved, bool& proven)
+// A board of more than the tables' cells. Without a way back, the way by lines first, then
+// the line-by-line way if that ran out of time, so that there is an answer whatever the
+// budget; then the weighted searches, bounded by the best way known, which on a board near
+// home find one near the shortest within a few milliseconds (the bound prunes much of what
+// they would look at). `budget` goes on to the proof.
+void SearchLarge(const TGrid& grid, const TPuzzle& puzzle, TBudget& budget, TMoves& best, bool& improved, bool& proven)
 {
-    TRequest first = limits;
-    const TClock::time_point now = TClock::now();
-    if (first.deadline != TClock::time_point::max() && first.deadline > now)
-        first.deadline = now + (first.deadline - now) * kWeightedShare / kShareOf;
-    if (limits.maxNodes > 0) first.maxNodes = std::max(1LL, limits.maxNodes * kWeightedShare / kShareOf);
-    TBudget weighted(first);
-    TBestFirst search(grid, puzzle.cells);
-    RunWeights(search, weighted, best, improved, proven);
-    budget.Add(weighted.Nodes());
     if (best.empty()) {
-        TMoves byLines;
-        if (SolveByLines(grid, puzzle.cells, budget, byLines)) best.swap(byLines);
+        if (SolveByLines(grid, puzzle.cells, budget, best)) improved = true;
+        if (best.empty()) Construct(grid, puzzle.cells, nullptr, best);
     }
-    if (best.empty()) Construct(grid, puzzle.cells, nullptr, best);
+    TBestFirst search(grid, puzzle.cells);
+    RunWeights(search, budget, best, improved, proven);
 }
 
 }  // namespace
@@ -239,7 +228,7 @@ TSolution Solve(const TRequest& request)
     } else {
         // Beyond the pattern tables' boards a proof seldom fits a hint's time: first the
         // weighted searches, then the proof by IDA* with what time is left.
-        if (grid.cells > kPatternCells) SearchLarge(grid, puzzle, searchLimits, budget, best, improved, provenBest);
+        if (grid.cells > kPatternCells) SearchLarge(grid, puzzle, budget, best, improved, provenBest);
         TManhattanConflicts heuristic(grid);
         if (!budget.Stopped() && !provenBest && !best.empty())
             search = IdaStar(grid, puzzle.cells, heuristic, int(best.size()), budget);

@@ -13,10 +13,12 @@ namespace {
 constexpr int kFinalCells = 9;
 // The positions one line's search may keep; a search that needs more tries again with more
 // weight on the estimate, which finds a longer way among fewer positions.
-constexpr std::size_t kMostNodes = 1 << 16;
-// The weights as quarters: 4 is 1, the shortest way to finish the line.
+constexpr std::size_t kMostNodes = 1 << 15;
+// The weights as quarters (4 is 1, the shortest way to finish the line): twice the estimate,
+// then sixteen times it, which gets there among the fewest positions. A weight of one would
+// need many times the positions, and a hint's time, for a line of a board far from home.
 constexpr int kWeightUnit = 4;
-constexpr int kWeights[] = {6, 16, 64};
+constexpr int kWeights[] = {8, 64};
 // The most tiles one search puts in place: a line of the widest board.
 constexpr int kMostGoals = board::kMaxSide;
 

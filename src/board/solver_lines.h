@@ -3,9 +3,9 @@
 // place and left alone, then the next, until a few cells are left, which go home together.
 // Each step is a best-first search that looks only at the tiles it puts in place and the
 // blank: where the other tiles go does not matter to it, so it sees far fewer positions than a
-// search of the whole board, and it finds the shortest way to finish its line (or one near
-// it, when a line takes too many positions). Not the shortest way home, but never far from
-// it on a board made by a walk from home, and found within milliseconds on every board.
+// search of the whole board. It is what a large board far from home gets when the weighted
+// search finds nothing in time: about three times the lower bound, where the line-by-line way
+// of solver_construct takes five to ten, in some tens of milliseconds on the largest boards.
 #pragma once
 
 #include <vector>
