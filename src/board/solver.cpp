@@ -14,6 +14,7 @@
 #include "solver_pattern_search.h"
 #include "solver_patterns.h"
 #include "solver_search.h"
+#include "solver_shorten.h"
 
 namespace solver {
 
@@ -25,6 +26,8 @@ namespace {
 // a board far from home may be the shorter, the rest.
 constexpr int kShareOf = 4;
 constexpr int kSearchShare = 3;
+// On a large board without a way back the weighted searches take half the time.
+constexpr int kWeightedShare = 2;
 
 int BlankCell(const TPuzzle& puzzle)
 {
@@ -163,19 +166,40 @@ void RunWeights(TBestFirst& search, TBudget& budget, TMoves& best, bool& improve
     }
 }
 
-// A board of more than the tables' cells. Without a way back, the way by lines first, then
-// the line-by-line way if that ran out of time, so that there is an answer whatever the
-// budget; then the weighted searches, bounded by the best way known, which on a board near
-// home find one near the shortest within a few milliseconds (the bound prunes much of what
-// they would look at). `budget` goes on to the proof.
-void SearchLarge(const TGrid& grid, const TPuzzle& puzzle, TBudget& budget, TMoves& best, bool& improved, bool& proven)
+// A board of more than the tables' cells. First the weighted searches for half the time,
+// which on a board near home find a way near the shortest within a few milliseconds. From a
+// board farther away they drive the estimate down to a few knots of tiles that the estimate
+// takes for nearly done and that need long detours: from the position nearest home they
+// reached, the way by lines finishes (from the start when that fails in time, else the
+// line-by-line way, so that there is an answer whatever the budget), and what time is left
+// shortens it.
+// With a way back none of that: the searches are bounded by it, and it stays the answer
+// unless they find a shorter one. `budget` goes on to the proof.
+void SearchLarge(const TGrid& grid, const TPuzzle& puzzle, const TRequest& limits, TBudget& budget, TMoves& best,
+                 bool& improved, bool& proven)
 {
-    if (best.empty()) {
-        if (SolveByLines(grid, puzzle.cells, budget, best)) improved = true;
-        if (best.empty()) Construct(grid, puzzle.cells, nullptr, best);
-    }
+    TRequest first = limits;
+    const TClock::time_point now = TClock::now();
+    if (first.deadline != TClock::time_point::max() && first.deadline > now)
+        first.deadline = now + (first.deadline - now) * kWeightedShare / kShareOf;
+    if (limits.maxNodes > 0) first.maxNodes = std::max(1LL, limits.maxNodes * kWeightedShare / kShareOf);
+    const bool wayBack = !best.empty();
+    TBudget weighted(wayBack ? limits : first);
     TBestFirst search(grid, puzzle.cells);
-    RunWeights(search, budget, best, improved, proven);
+    RunWeights(search, weighted, best, improved, proven);
+    budget.Add(weighted.Nodes());
+    if (!best.empty()) return;
+    TMoves way;
+    std::vector<std::uint8_t> nearest;
+    search.Nearest(way, nearest);
+    if (!SolveByLines(grid, nearest, budget, way)) {
+        way.clear();
+        if (budget.Stopped() || !SolveByLines(grid, puzzle.cells, budget, way))
+            Construct(grid, puzzle.cells, nullptr, way);
+    }
+    ShortenWay(grid, puzzle.cells, way, budget);
+    best.swap(way);
+    improved = true;
 }
 
 }  // namespace
@@ -228,7 +252,7 @@ TSolution Solve(const TRequest& request)
     } else {
         // Beyond the pattern tables' boards a proof seldom fits a hint's time: first the
         // weighted searches, then the proof by IDA* with what time is left.
-        if (grid.cells > kPatternCells) SearchLarge(grid, puzzle, budget, best, improved, provenBest);
+        if (grid.cells > kPatternCells) SearchLarge(grid, puzzle, searchLimits, budget, best, improved, provenBest);
         TManhattanConflicts heuristic(grid);
         if (!budget.Stopped() && !provenBest && !best.empty())
             search = IdaStar(grid, puzzle.cells, heuristic, int(best.size()), budget);

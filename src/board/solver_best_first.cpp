@@ -76,6 +76,17 @@ void TBestFirst::WayTo(std::uint32_t node, TMoves& moves) const
     std::reverse(moves.begin(), moves.end());
 }
 
+void TBestFirst::Nearest(TMoves& moves, std::vector<std::uint8_t>& cells) const
+{
+    if (nodes_.empty()) {
+        moves.clear();
+        cells = start_;
+        return;
+    }
+    WayTo(nearest_, moves);
+    cells.assign(CellsOf(nearest_), CellsOf(nearest_) + cells_);
+}
+
 void TBestFirst::Expand(std::uint32_t node, int weight, int limit, std::uint32_t& home)
 {
     const TNode parent = nodes_[node];
@@ -87,6 +98,7 @@ void TBestFirst::Expand(std::uint32_t node, int weight, int limit, std::uint32_t
         const int from = grid_.Mover(blank, d);
         if (from < 0) continue;
         ++looked_;
+        ++sinceNearer_;
         if (budget_->Spend()) return;
         const int tile = scratch_[std::size_t(from)];
         const std::uint64_t key = zobrist_.Moved(parent.key, tile, from, blank);
@@ -137,6 +149,9 @@ void TBestFirst::Expand(std::uint32_t node, int weight, int limit, std::uint32_t
         scratch_[std::size_t(blank)] = 0;
         index_[slot] = child;
         if (2 * nodes_.size() > index_.size()) GrowIndex();
+        const TNode& nearest = nodes_[nearest_];
+        if (h < nearest.h) sinceNearer_ = 0;
+        if (h < nearest.h || (h == nearest.h && g < nearest.g)) nearest_ = child;
         if (h == 0) {
             home = child;
             return;
@@ -175,6 +190,8 @@ TSearchEnd TBestFirst::Run(int weight, int limit, TBudget& budget, TMoves& moves
     }
     if (root.h >= limit) return TSearchEnd::Exhausted;
     nodes_.push_back(root);
+    nearest_ = 0;
+    sinceNearer_ = 0;
     index_[Slot(root.key)] = 0;
     Queue(0, weight);
 
@@ -194,7 +211,7 @@ TSearchEnd TBestFirst::Run(int weight, int limit, TBudget& budget, TMoves& moves
             WayTo(home, moves);
             return TSearchEnd::Found;
         }
-        if (budget.Stopped() || full_) return TSearchEnd::Stopped;
+        if (budget.Stopped() || full_ || sinceNearer_ > kStall) return TSearchEnd::Stopped;
     }
     return TSearchEnd::Exhausted;
 }

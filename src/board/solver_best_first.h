@@ -27,6 +27,10 @@ public:
     // Heavier weights do worse: each step away from home costs them more, so a position they
     // must leave by a few such steps holds them longer.
     static constexpr int kWeights[] = {3 * kWeightUnit / 2, 5 * kWeightUnit / 4, 9 * kWeightUnit / 8, kWeightUnit};
+    // A run that has looked at this many positions since it last came nearer home by the
+    // estimate stops as if out of time: it is in a knot that the estimate does not see, and
+    // what is left of the time serves better elsewhere.
+    static constexpr long long kStall = 20000;
     // The most memory a run's positions take.
     static constexpr std::size_t kMemoryBytes = std::size_t(48) << 20;
 
@@ -39,6 +43,11 @@ public:
 
     // Positions looked at over every run.
     long long Nodes() const { return looked_; }
+
+    // The way to the position of the last run that came nearest home by the estimate (of
+    // those as near, the fewest moves from the start), and its cells: where a run that did not
+    // get home stopped making progress.
+    void Nearest(TMoves& moves, std::vector<std::uint8_t>& cells) const;
 
 private:
     struct TNode {
@@ -53,6 +62,7 @@ private:
     static constexpr std::uint32_t kNoNode = 0xFFFFFFFFu;
 
     std::uint8_t* CellsOf(std::uint32_t node) { return &bytes_[std::size_t(node) * stride_]; }
+    const std::uint8_t* CellsOf(std::uint32_t node) const { return &bytes_[std::size_t(node) * stride_]; }
     std::uint8_t* LinesOf(std::uint32_t node) { return CellsOf(node) + cells_; }
     // The node that holds this position, or the free slot where it would go.
     std::size_t Slot(std::uint64_t key) const;
@@ -73,6 +83,8 @@ private:
     std::vector<std::uint64_t> queue_;  // a heap of places, the least first
     std::vector<std::uint8_t> scratch_;
     long long looked_ = 0;
+    std::uint32_t nearest_ = 0;
+    long long sinceNearer_ = 0;
     bool full_ = false;
     TBudget* budget_ = nullptr;
 };

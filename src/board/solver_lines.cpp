@@ -19,6 +19,10 @@ constexpr std::size_t kMostNodes = 1 << 15;
 // need many times the positions, and a hint's time, for a line of a board far from home.
 constexpr int kWeightUnit = 4;
 constexpr int kWeights[] = {8, 64};
+// What each step that the other tiles are moved from their cells adds to the priority, in the
+// same quarters: they are not the line's concern, but every such step is one to take back
+// later, and a line put in place with the fewest of them leaves the least for the next.
+constexpr int kOthersWeight = 4;
 // The most tiles one search puts in place: a line of the widest board.
 constexpr int kMostGoals = board::kMaxSide;
 
@@ -56,6 +60,8 @@ public:
     {
         goals_ = goals;
         k_ = int(goals.size());
+        isGoal_.assign(std::size_t(grid_.cells) + 1, 0);
+        for (const int cell : goals) isGoal_[std::size_t(cell) + 1] = 1;
         stride_ = std::size_t(k_) + 1;
         for (const int weight : kWeights) {
             std::uint32_t found = kNoNode;
@@ -84,10 +90,12 @@ private:
     enum class TEnd { Found, Full, Stopped, Going };
     struct TNode {
         std::uint32_t parent;
-        std::uint16_t g, manhattan, h;
+        std::uint16_t g, manhattan, h, others;
         std::uint8_t move, expanded;
         std::uint64_t key;
     };
+
+    bool IsGoal(int tile) const { return isGoal_[std::size_t(tile)] != 0; }
 
     std::uint64_t Word(int goal, int cell) const
     {
@@ -119,7 +127,8 @@ private:
     void Queue(std::uint32_t node, int weight)
     {
         const TNode& n = nodes_[node];
-        const std::uint64_t priority = std::uint64_t(kWeightUnit) * n.g + std::uint64_t(weight) * n.h;
+        const std::uint64_t priority =
+            std::uint64_t(kWeightUnit) * n.g + std::uint64_t(weight) * n.h + std::uint64_t(kOthersWeight) * n.others;
         heap_.push_back(priority << (kNodeBits + kMovesBits) | (kMovesMask - n.g) << kNodeBits | node);
         std::push_heap(heap_.begin(), heap_.end(), std::greater<>());
     }
@@ -128,9 +137,10 @@ private:
     {
         nodes_.clear();
         places_.assign(stride_, 0);
+        boards_.assign(cells.begin(), cells.end());
         heap_.clear();
         index_.assign(std::size_t(1) << 12, kNoNode);
-        TNode root{kNoNode, 0, 0, 0, board::DirNone, 0, 0};
+        TNode root{kNoNode, 0, 0, 0, 0, board::DirNone, 0, 0};
         std::uint8_t* at = At(0);
         for (int cell = 0; cell < grid_.cells; ++cell) {
             const int tile = cells[std::size_t(cell)];
@@ -142,6 +152,10 @@ private:
         for (int i = 0; i < k_; ++i)
             root.manhattan = std::uint16_t(root.manhattan + grid_.Distance(at[i], goals_[std::size_t(i)]));
         root.h = std::uint16_t(Estimate(at, root.manhattan));
+        for (int cell = 0; cell < grid_.cells; ++cell) {
+            const int tile = cells[std::size_t(cell)];
+            if (tile && !IsGoal(tile)) root.others = std::uint16_t(root.others + grid_.Distance(cell, tile - 1));
+        }
         nodes_.push_back(root);
         if (root.manhattan == 0) {
             found = 0;
@@ -184,6 +198,9 @@ private:
             const int goal = occupant_[std::size_t(from)] - 1;
             std::uint64_t key = parent.key ^ Word(k_, blank) ^ Word(k_, from);
             int manhattan = parent.manhattan;
+            int others = parent.others;
+            const int tile = boards_[std::size_t(node) * std::size_t(grid_.cells) + std::size_t(from)];
+            if (goal < 0) others += grid_.Distance(blank, tile - 1) - grid_.Distance(from, tile - 1);
             if (goal >= 0) {
                 key ^= Word(goal, from) ^ Word(goal, blank);
                 const int home = goals_[std::size_t(goal)];
@@ -210,8 +227,13 @@ private:
             std::memcpy(to, at, stride_);
             if (goal >= 0) to[goal] = std::uint8_t(blank);
             to[k_] = std::uint8_t(from);
-            nodes_.push_back(
-                {node, std::uint16_t(g), std::uint16_t(manhattan), std::uint16_t(Estimate(to, manhattan)), d, 0, key});
+            nodes_.push_back({node, std::uint16_t(g), std::uint16_t(manhattan), std::uint16_t(Estimate(to, manhattan)),
+                              std::uint16_t(others), d, 0, key});
+            const std::size_t n = std::size_t(grid_.cells);
+            boards_.resize(boards_.size() + n);
+            std::memcpy(&boards_[std::size_t(child) * n], &boards_[std::size_t(node) * n], n);
+            boards_[std::size_t(child) * n + std::size_t(blank)] = std::uint8_t(tile);
+            boards_[std::size_t(child) * n + std::size_t(from)] = 0;
             index_[slot] = child;
             if (2 * nodes_.size() > index_.size()) Grow();
             if (manhattan == 0) {
@@ -242,6 +264,8 @@ private:
     std::size_t stride_ = 1;
     std::vector<TNode> nodes_;
     std::vector<std::uint8_t> places_;
+    std::vector<std::uint8_t> boards_;  // each node's cells
+    std::vector<std::uint8_t> isGoal_;
     std::vector<std::uint32_t> index_;
     std::vector<std::uint64_t> heap_;
 };
