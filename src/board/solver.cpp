@@ -170,9 +170,9 @@ void RunWeights(TBestFirst& search, TBudget& budget, TMoves& best, bool& improve
 // which on a board near home find a way near the shortest within a few milliseconds. From a
 // board farther away they drive the estimate down to a few knots of tiles that the estimate
 // takes for nearly done and that need long detours: from the position nearest home they
-// reached, the way by lines finishes (from the start when that fails in time, else the
-// line-by-line way, so that there is an answer whatever the budget), and what time is left
-// shortens it.
+// reached, the knots away from the blank are put right and the way by lines finishes (the
+// line-by-line way from where it got to when time runs out), and what time is left shortens
+// the whole.
 // With a way back none of that: the searches are bounded by it, and it stays the answer
 // unless they find a shorter one. `budget` goes on to the proof.
 void SearchLarge(const TGrid& grid, const TPuzzle& puzzle, const TRequest& limits, TBudget& budget, TMoves& best,
@@ -194,8 +194,7 @@ void SearchLarge(const TGrid& grid, const TPuzzle& puzzle, const TRequest& limit
     search.Nearest(way, nearest);
     if (!SolveByLines(grid, nearest, budget, way)) {
         way.clear();
-        if (budget.Stopped() || !SolveByLines(grid, puzzle.cells, budget, way))
-            Construct(grid, puzzle.cells, nullptr, way);
+        Construct(grid, puzzle.cells, nullptr, way);
     }
     ShortenWay(grid, puzzle.cells, way, budget);
     best.swap(way);

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <functional>
 
+#include "solver_construct.h"
+
 namespace solver::detail {
 
 namespace {
@@ -23,6 +25,8 @@ constexpr int kWeights[] = {8, 64};
 // same quarters: they are not the line's concern, but every such step is one to take back
 // later, and a line put in place with the fewest of them leaves the least for the next.
 constexpr int kOthersWeight = 4;
+// The most cells of a knot's box: a knot that needs more is left for the lines.
+constexpr int kMostKnotCells = 30;
 // The most tiles one search puts in place: a line of the widest board.
 constexpr int kMostGoals = board::kMaxSide;
 
@@ -52,6 +56,12 @@ public:
     }
 
     void Lock(int cell) { locked_[std::size_t(cell)] = 1; }
+    // Locks every cell but these.
+    void LockAllBut(const std::vector<int>& free)
+    {
+        std::fill(locked_.begin(), locked_.end(), 1);
+        for (const int cell : free) locked_[std::size_t(cell)] = 0;
+    }
 
     // Puts the tiles that belong in `goals` (cells) there, without moving a locked one: the
     // moves are appended and made on the cells. False when the budget ran out or no way was
@@ -270,12 +280,161 @@ private:
     std::vector<std::uint64_t> heap_;
 };
 
+// The way the blank walks from its cell to the nearest cell beside the box and outside it,
+// as moves; false when there is none.
+bool WalkTo(const TGrid& grid, int blank, int top, int left, int bottom, int right, TMoves& walk)
+{
+    auto inBox = [&](int cell) {
+        const int r = grid.Row(cell), c = grid.Column(cell);
+        return r >= top && r <= bottom && c >= left && c <= right;
+    };
+    auto besideBox = [&](int cell) {
+        if (inBox(cell)) return false;
+        for (std::uint8_t d = board::DirUp; d <= board::DirLeft; ++d) {
+            const int next = grid.next[std::size_t(cell)][d];
+            if (next >= 0 && inBox(next)) return true;
+        }
+        return false;
+    };
+    std::vector<int> came(std::size_t(grid.cells), -1);
+    std::vector<int> queue{blank};
+    came[std::size_t(blank)] = blank;
+    for (std::size_t head = 0; head < queue.size(); ++head) {
+        const int cell = queue[head];
+        if (besideBox(cell)) {
+            walk.clear();
+            for (int at = cell; at != blank; at = came[std::size_t(at)])
+                walk.push_back(grid.DirectionOf(at, came[std::size_t(at)]));
+            std::reverse(walk.begin(), walk.end());
+            return true;
+        }
+        for (std::uint8_t d = board::DirUp; d <= board::DirLeft; ++d) {
+            const int next = grid.next[std::size_t(cell)][d];
+            if (next < 0 || inBox(next) || came[std::size_t(next)] >= 0) continue;
+            came[std::size_t(next)] = cell;
+            queue.push_back(next);
+        }
+    }
+    return false;
+}
+
+void Make(const TGrid& grid, std::vector<std::uint8_t>& cells, const TMoves& moves, TMoves& way)
+{
+    int blank = int(std::find(cells.begin(), cells.end(), 0) - cells.begin());
+    for (const std::uint8_t d : moves) {
+        const int from = grid.Mover(blank, d);
+        cells[std::size_t(blank)] = cells[std::size_t(from)];
+        cells[std::size_t(from)] = 0;
+        blank = from;
+        way.push_back(d);
+    }
+}
+
+// Puts right, one at a time, the knots of tiles out of place that lie away from the blank:
+// the blank walks to the knot's box, the box goes home by a search that moves nothing else,
+// and the blank walks back the way it came, which puts the tiles it pushed aside back too.
+// A knot whose box would hold the blank, the blank's cell at home, or a tile that belongs
+// outside it, is left for the lines.
+void PutKnotsRight(const TGrid& grid, std::vector<std::uint8_t>& cells, TLineSearch& search, TBudget& budget,
+                   TMoves& way)
+{
+    const int n = grid.cells;
+    std::vector<std::uint8_t> skipped(std::size_t(n), 0);
+    for (;;) {
+        if (budget.Stopped()) return;
+        const int blank = int(std::find(cells.begin(), cells.end(), 0) - cells.begin());
+        // The knot nearest the blank: the cells out of place joined to it (diagonals too),
+        // and the cells their tiles belong in.
+        std::vector<int> knot;
+        int best = INT_MAX, seed = -1;
+        for (int cell = 0; cell < n; ++cell) {
+            const int tile = cells[std::size_t(cell)];
+            if (tile == 0 || tile == cell + 1 || skipped[std::size_t(cell)]) continue;
+            const int distance = grid.Distance(cell, blank);
+            if (distance < best) best = distance, seed = cell;
+        }
+        if (seed < 0 || best <= 1) return;  // the knot at the blank is the lines' work
+        std::vector<std::uint8_t> inKnot(std::size_t(n), 0);
+        knot.push_back(seed);
+        inKnot[std::size_t(seed)] = 1;
+        for (std::size_t i = 0; i < knot.size(); ++i) {
+            const int cell = knot[i];
+            std::vector<int> near;
+            const int tile = cells[std::size_t(cell)];
+            if (tile != 0 && tile != cell + 1) near.push_back(tile - 1);
+            for (int dr = -1; dr <= 1; ++dr)
+                for (int dc = -1; dc <= 1; ++dc) {
+                    const int r = grid.Row(cell) + dr, c = grid.Column(cell) + dc;
+                    if (r >= 0 && r < grid.rows && c >= 0 && c < grid.columns) near.push_back(r * grid.columns + c);
+                }
+            for (const int other : near) {
+                const int t = cells[std::size_t(other)];
+                if (inKnot[std::size_t(other)] || t == 0 || (t == other + 1 && other != tile - 1)) continue;
+                inKnot[std::size_t(other)] = 1;
+                knot.push_back(other);
+            }
+        }
+        int top = grid.rows, left = grid.columns, bottom = -1, right = -1;
+        for (const int cell : knot) {
+            top = std::min(top, grid.Row(cell) - 1);
+            left = std::min(left, grid.Column(cell) - 1);
+            bottom = std::max(bottom, grid.Row(cell) + 1);
+            right = std::max(right, grid.Column(cell) + 1);
+        }
+        top = std::max(top, 0), left = std::max(left, 0);
+        bottom = std::min(bottom, grid.rows - 1), right = std::min(right, grid.columns - 1);
+        std::vector<int> box;
+        bool fits = (bottom - top + 1) * (right - left + 1) <= kMostKnotCells;
+        for (int r = top; r <= bottom && fits; ++r)
+            for (int c = left; c <= right && fits; ++c) {
+                const int cell = r * grid.columns + c, tile = cells[std::size_t(cell)];
+                const int home = tile - 1;
+                // Every tile in the box belongs in it, and the blank and its home are outside.
+                fits = tile != 0 && cell != n - 1 && grid.Row(home) >= top && grid.Row(home) <= bottom &&
+                       grid.Column(home) >= left && grid.Column(home) <= right;
+                box.push_back(cell);
+            }
+        TMoves walk;
+        if (!fits || !WalkTo(grid, blank, top, left, bottom, right, walk)) {
+            for (const int cell : knot) skipped[std::size_t(cell)] = 1;
+            continue;
+        }
+        std::vector<std::uint8_t> trial = cells;
+        TMoves made;
+        Make(grid, trial, walk, made);
+        std::vector<int> room = box;
+        room.push_back(int(std::find(trial.begin(), trial.end(), 0) - trial.begin()));
+        search.LockAllBut(room);
+        if (!search.Place(trial, box, made)) {
+            if (budget.Stopped()) return;
+            for (const int cell : knot) skipped[std::size_t(cell)] = 1;
+            continue;
+        }
+        TMoves back;
+        for (auto d = walk.rbegin(); d != walk.rend(); ++d) back.push_back(board::Opposite(*d));
+        Make(grid, trial, back, made);
+        cells.swap(trial);
+        way.insert(way.end(), made.begin(), made.end());
+    }
+}
+
 }  // namespace
 
 bool SolveByLines(const TGrid& grid, const std::vector<std::uint8_t>& start, TBudget& budget, TMoves& moves)
 {
-    if (grid.columns < 2 || grid.rows < 2) return false;
     std::vector<std::uint8_t> cells = start;
+    TMoves way;
+    // Where a search runs out of time or positions, the line-by-line way goes on from there.
+    auto finish = [&]() {
+        if (!Construct(grid, cells, nullptr, way)) return false;
+        moves.insert(moves.end(), way.begin(), way.end());
+        return true;
+    };
+    if (grid.columns < 2 || grid.rows < 2) return finish();
+    {
+        TLineSearch knots(grid, budget);
+        PutKnotsRight(grid, cells, knots, budget, way);
+    }
     // Rows above and columns left of every tile out of place, and of the blank, are done.
     int top = grid.rows - 2, left = grid.columns - 2;
     for (int cell = 0; cell < grid.cells; ++cell)
@@ -286,7 +445,6 @@ bool SolveByLines(const TGrid& grid, const std::vector<std::uint8_t>& start, TBu
     TLineSearch search(grid, budget);
     for (int cell = 0; cell < grid.cells; ++cell)
         if (grid.Row(cell) < top || grid.Column(cell) < left) search.Lock(cell);
-    TMoves way;
     for (;;) {
         const int rows = grid.rows - top, columns = grid.columns - left;
         if (rows * columns <= kFinalCells) break;
@@ -299,14 +457,14 @@ bool SolveByLines(const TGrid& grid, const std::vector<std::uint8_t>& start, TBu
             for (int r = top; r < grid.rows; ++r) line.push_back(r * grid.columns + left);
             ++left;
         }
-        if (!search.Place(cells, line, way)) return false;
+        if (!search.Place(cells, line, way)) return finish();
         for (const int cell : line) search.Lock(cell);
     }
     std::vector<int> rest;
     for (int r = top; r < grid.rows; ++r)
         for (int c = left; c < grid.columns; ++c)
             if (r * grid.columns + c + 1 < grid.cells) rest.push_back(r * grid.columns + c);
-    if (!search.Place(cells, rest, way)) return false;
+    if (!search.Place(cells, rest, way)) return finish();
     moves.insert(moves.end(), way.begin(), way.end());
     return true;
 }

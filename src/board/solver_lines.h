@@ -14,7 +14,9 @@
 
 namespace solver::detail {
 
-// Appends to `moves` a way home from the cells; false when the budget ran out first.
+// Appends to `moves` a way home from the cells. Where a search runs out of the budget or of
+// positions, the line-by-line way of solver_construct finishes from where it got to, so that
+// there is an answer whatever the budget; false only when that fails.
 bool SolveByLines(const TGrid& grid, const std::vector<std::uint8_t>& cells, TBudget& budget, TMoves& moves);
 
 }  // namespace solver::detail
