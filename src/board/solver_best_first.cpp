@@ -43,6 +43,11 @@ TBestFirst::TBestFirst(const TGrid& grid, const std::vector<std::uint8_t>& start
       zobrist_(grid.cells),
       scratch_(std::size_t(grid.cells))
 {
+    // All the room a run may take, asked for at once: a vector that doubles copies all it
+    // holds, some milliseconds at the ceiling, and pages not yet written cost nothing.
+    nodes_.reserve(mostNodes_);
+    bytes_.reserve(mostNodes_ * stride_);
+    queue_.reserve(2 * mostNodes_);
 }
 
 std::size_t TBestFirst::Slot(std::uint64_t key) const

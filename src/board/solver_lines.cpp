@@ -44,6 +44,11 @@ public:
     TLineSearch(const TGrid& grid, TBudget& budget)
         : grid_(grid), budget_(budget), locked_(std::size_t(grid.cells), 0), occupant_(std::size_t(grid.cells), 0)
     {
+        // The room a search may take, at once, so that growing never copies it.
+        nodes_.reserve(kMostNodes);
+        places_.reserve(kMostNodes * std::size_t(kMostGoals + 1));
+        boards_.reserve(kMostNodes * std::size_t(grid.cells));
+        heap_.reserve(2 * kMostNodes);
         std::uint64_t x = 0x9E3779B97F4A7C15ull;
         words_.resize(std::size_t(kMostGoals + 1) * std::size_t(grid.cells));
         for (std::uint64_t& word : words_) {
