@@ -167,14 +167,13 @@ void RunWeights(TBestFirst& search, TBudget& budget, TMoves& best, bool& improve
 }
 
 // A board of more than the tables' cells. First the weighted searches for half the time,
-// which on a board near home find a way near the shortest within a few milliseconds. From a
-// board farther away they drive the estimate down to a few knots of tiles that the estimate
-// takes for nearly done and that need long detours: from the position nearest home they
-// reached, the knots away from the blank are put right and the way by lines finishes (the
-// line-by-line way from where it got to when time runs out), and what time is left shortens
-// the whole.
-// With a way back none of that: the searches are bounded by it, and it stays the answer
-// unless they find a shorter one. `budget` goes on to the proof.
+// each bounded by the best way known, which on a board near home find a way near the shortest
+// within a few milliseconds. From a board farther away they drive the estimate down to a few
+// knots of tiles that the estimate takes for nearly done and that need long detours: from the
+// position nearest home they reached, the knots away from the blank are put right and the way
+// by lines finishes (the line-by-line way from where it got to when time runs out), and what
+// time is left shortens the whole, which is the answer unless the way back is shorter.
+// `budget` goes on to the proof.
 void SearchLarge(const TGrid& grid, const TPuzzle& puzzle, const TRequest& limits, TBudget& budget, TMoves& best,
                  bool& improved, bool& proven)
 {
@@ -183,12 +182,11 @@ void SearchLarge(const TGrid& grid, const TPuzzle& puzzle, const TRequest& limit
     if (first.deadline != TClock::time_point::max() && first.deadline > now)
         first.deadline = now + (first.deadline - now) * kWeightedShare / kShareOf;
     if (limits.maxNodes > 0) first.maxNodes = std::max(1LL, limits.maxNodes * kWeightedShare / kShareOf);
-    const bool wayBack = !best.empty();
-    TBudget weighted(wayBack ? limits : first);
+    TBudget weighted(first);
     TBestFirst search(grid, puzzle.cells);
     RunWeights(search, weighted, best, improved, proven);
     budget.Add(weighted.Nodes());
-    if (!best.empty()) return;
+    if (improved || proven) return;
     TMoves way;
     std::vector<std::uint8_t> nearest;
     search.Nearest(way, nearest);
@@ -197,8 +195,10 @@ void SearchLarge(const TGrid& grid, const TPuzzle& puzzle, const TRequest& limit
         Construct(grid, puzzle.cells, nullptr, way);
     }
     ShortenWay(grid, puzzle.cells, way, budget);
-    best.swap(way);
-    improved = true;
+    if (best.empty() || (!way.empty() && way.size() < best.size())) {
+        best.swap(way);
+        improved = true;
+    }
 }
 
 }  // namespace
