@@ -87,9 +87,10 @@ public:
     {
         return key ^ Word(from, tile) ^ Word(to, tile);
     }
+    // The word of one tile (1 to 255) in one cell.
+    std::uint64_t Word(int cell, int tile) const { return words_[size_t(cell) * 256 + size_t(tile)]; }
 
 private:
-    std::uint64_t Word(int cell, int tile) const { return words_[size_t(cell) * 256 + size_t(tile)]; }
     std::vector<std::uint64_t> words_;
 };
 

@@ -42,22 +42,17 @@ constexpr std::uint64_t kNodeMask = (std::uint64_t(1) << kNodeBits) - 1;
 class TLineSearch {
 public:
     TLineSearch(const TGrid& grid, TBudget& budget)
-        : grid_(grid), budget_(budget), locked_(std::size_t(grid.cells), 0), occupant_(std::size_t(grid.cells), 0)
+        : grid_(grid),
+          budget_(budget),
+          zobrist_(grid.cells),
+          locked_(std::size_t(grid.cells), 0),
+          occupant_(std::size_t(grid.cells), 0)
     {
         // The room a search may take, at once, so that growing never copies it.
         nodes_.reserve(kMostNodes);
         places_.reserve(kMostNodes * std::size_t(kMostGoals + 1));
         boards_.reserve(kMostNodes * std::size_t(grid.cells));
         heap_.reserve(2 * kMostNodes);
-        std::uint64_t x = 0x9E3779B97F4A7C15ull;
-        words_.resize(std::size_t(kMostGoals + 1) * std::size_t(grid.cells));
-        for (std::uint64_t& word : words_) {
-            x += 0x9E3779B97F4A7C15ull;
-            std::uint64_t z = x;
-            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-            z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-            word = z ^ (z >> 31);
-        }
     }
 
     void Lock(int cell) { locked_[std::size_t(cell)] = 1; }
@@ -112,10 +107,9 @@ private:
 
     bool IsGoal(int tile) const { return isGoal_[std::size_t(tile)] != 0; }
 
-    std::uint64_t Word(int goal, int cell) const
-    {
-        return words_[std::size_t(goal) * std::size_t(grid_.cells) + std::size_t(cell)];
-    }
+    // The search's position is where each goal tile and the blank are: the fingerprint of a
+    // board whose tiles are the goals' numbers from 1 and the blank the number after them.
+    std::uint64_t Word(int goal, int cell) const { return zobrist_.Word(cell, goal + 1); }
     // The goals' cells, then the blank's.
     std::uint8_t* At(std::uint32_t node) { return &places_[std::size_t(node) * stride_]; }
 
@@ -272,8 +266,8 @@ private:
 
     const TGrid& grid_;
     TBudget& budget_;
+    const TZobrist zobrist_;
     std::vector<std::uint8_t> locked_, occupant_;
-    std::vector<std::uint64_t> words_;
     std::vector<int> goals_;
     int k_ = 0;
     std::size_t stride_ = 1;
