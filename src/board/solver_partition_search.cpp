@@ -180,10 +180,11 @@ bool TPartitionSearch::Down(int depth, unsigned blank, unsigned back, std::uint6
             least = std::min(least, h);
             continue;
         }
-        // The nearest to home first: in the last iteration the way home is met sooner, and
-        // before it the order costs nothing.
+        // The nearest to home by the Manhattan distance first: in the last iteration the way
+        // home is met sooner, and before it the order costs nothing. The distance, unlike the
+        // estimate, is known before the look-ups end, so the order does not wait for them.
         int i = kept++;
-        for (; i > 0 && children[order[i - 1]].h > h; --i) order[i] = order[i - 1];
+        for (; i > 0 && children[order[i - 1]].manhattan > children[c].manhattan; --i) order[i] = order[i - 1];
         order[i] = std::uint8_t(c);
     }
     if (least != INT_MAX) over_ = std::min(over_, depth + 1 + least);
@@ -192,7 +193,7 @@ bool TPartitionSearch::Down(int depth, unsigned blank, unsigned back, std::uint6
         const TChild& child = children[order[c]];
         const unsigned tile = child.tile, from = child.from;
         const std::uint64_t moved = key ^ tile * (nibble_[from] | nibble_[blank]);
-        if (seen_.On() && seen_.Known(moved, depth + 1)) continue;
+        if (seen_.Known(moved, depth + 1)) continue;
         path_[size_t(depth)] = child.d;
         if (child.h == 0) {
             path_.resize(size_t(depth) + 1);

@@ -11,7 +11,7 @@
 //     two sides one passes no cell and the other a line's length less one, each known to the
 //     compiler from the direction.
 //   - Every child's look-ups are issued before any is needed; the children within the bound
-//     are entered nearest to home first.
+//     are entered nearest to home by the Manhattan distance first.
 #pragma once
 
 #include <cstdint>
