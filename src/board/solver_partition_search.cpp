@@ -180,11 +180,16 @@ bool TPartitionSearch::Down(int depth, unsigned blank, unsigned back, std::uint6
             least = std::min(least, h);
             continue;
         }
-        // The nearest to home by the Manhattan distance first: in the last iteration the way
-        // home is met sooner, and before it the order costs nothing. The distance, unlike the
-        // estimate, is known before the look-ups end, so the order does not wait for them.
+        // The nearest to home first: in the last iteration the way home is met sooner, and
+        // before it the order costs nothing. Near the start, where the order decides the most
+        // and the positions are few, nearest by the estimate; deeper, by the Manhattan distance,
+        // which unlike the estimate is known before the look-ups end, so that the order does
+        // not wait for them.
         int i = kept++;
-        for (; i > 0 && children[order[i - 1]].manhattan > children[c].manhattan; --i) order[i] = order[i - 1];
+        if (depth < kOrderedByEstimate)
+            for (; i > 0 && children[order[i - 1]].h > children[c].h; --i) order[i] = order[i - 1];
+        else
+            for (; i > 0 && children[order[i - 1]].manhattan > children[c].manhattan; --i) order[i] = order[i - 1];
         order[i] = std::uint8_t(c);
     }
     if (least != INT_MAX) over_ = std::min(over_, depth + 1 + least);

@@ -11,7 +11,8 @@
 //     two sides one passes no cell and the other a line's length less one, each known to the
 //     compiler from the direction.
 //   - Every child's look-ups are issued before any is needed; the children within the bound
-//     are entered nearest to home by the Manhattan distance first.
+//     are entered nearest to home first: by the estimate in the first few moves, deeper by
+//     the Manhattan distance, known before the look-ups end.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +37,10 @@ private:
     // The position and its reflection; on a board that is not square, the position alone.
     static constexpr int kSides = 2;
     static constexpr int kMaxSlots = kSides * kMaxGroups;
+    // The moves from the start within which children are entered in the order of their
+    // estimates; deeper, in the order of their Manhattan distances. On the fifty, 5 (or more)
+    // meets 11,318,454 positions, as many as the estimates' order everywhere; 0, 11,908,801.
+    static constexpr int kOrderedByEstimate = 5;
     // A group on one side, its rank in the low 32 bits and its excess above them.
     using TSlot = std::uint64_t;
     static TSlot Slot(std::uint32_t rank, int excess) { return rank | TSlot(excess) << 32; }
