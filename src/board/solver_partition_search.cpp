@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace solver::detail {
 
@@ -24,7 +25,7 @@ bool TPartitionSearch::Suits(const TPatternTables& tables)
         std::any_of(tables.groups.begin(), tables.groups.end(),
                     [&](const TPatternGroup& g) { return g.bits != tables.groups.front().bits; }) ||
         tables.groups.size() * kSides > size_t(kSides * kMaxGroups) || cells > kPatternCells || tables.columns < 2 ||
-        tables.rows < 2 || tables.columns - 1 > kMaxOver)
+        tables.rows < 2 || tables.columns > kPatternCells / 2)
         return false;
     for (int tile = 1; tile < cells; ++tile)
         if (tables.memberCount[tile] != 1) return false;
@@ -35,15 +36,17 @@ TPartitionSearch::TPartitionSearch(const TGrid& grid, const TPatternTables& tabl
     : grid_(grid), tables_(tables), seen_(grid.cells)
 {
     const int groups = int(tables.groups.size());
-    for (int cell = 0; cell < grid.cells; ++cell)
-        for (int tile = 1; tile < grid.cells; ++tile)
-            distance_[cell][tile] = std::uint8_t(grid.Distance(cell, tile - 1));
+    const bool mirrored = tables.mirrored && grid.columns == grid.rows;
     // The reflection in the diagonal through the blank's home: the cell at (r, c) goes to
     // (c, r), and the tile whose home is there with it. It is its own inverse.
     auto sideCell = [&](int side, int cell) {
-        return side == 0 || !tables.mirrored ? cell : grid.Column(cell) * grid.columns + grid.Row(cell);
+        return side == 0 || !mirrored ? cell : grid.Column(cell) * grid.columns + grid.Row(cell);
     };
     auto sideTile = [&](int side, int tile) { return tile == 0 ? 0 : sideCell(side, tile - 1) + 1; };
+    for (int cell = 0; cell < grid.cells; ++cell) {
+        mirror_[cell] = std::uint8_t(sideCell(1, cell));
+        nibble_[cell] = std::uint64_t(1) << (4 * cell);
+    }
     for (int side = 0; side < kSides; ++side) {
         for (int tile = 1; tile < grid.cells; ++tile) {
             const TPatternTables::TMember& m = tables.member[sideTile(side, tile)][0];
@@ -60,7 +63,7 @@ TPartitionSearch::TPartitionSearch(const TGrid& grid, const TPatternTables& tabl
                 const TPatternGroup& group = tables.groups[a.group];
                 // An earlier tile of the group stepped over takes one from the moving tile's
                 // digit; a later one's digit changes by one the other way.
-                delta_[side][tile][other] =
+                delta_[tile][side][other] =
                     b.index < a.index ? -std::int32_t(group.weights[a.index]) : std::int32_t(group.weights[b.index]);
             }
     }
@@ -68,18 +71,9 @@ TPartitionSearch::TPartitionSearch(const TGrid& grid, const TPatternTables& tabl
         for (std::uint8_t d = board::DirUp; d <= board::DirLeft; ++d) {
             const int from = grid.Mover(blank, d);
             if (from < 0) continue;
-            TMove& move = move_[blank][moves_[blank]++];
-            move.d = d;
-            move.from = std::uint8_t(from);
-            for (int side = 0; side < kSides; ++side) {
-                const int a = sideCell(side, from), b = sideCell(side, blank);
-                move.distance[side] = std::int8_t(b - a);
-                move.sign[side] = std::int8_t(b > a ? 1 : -1);
-                int count = 0;
-                for (int c = std::min(a, b) + 1; c < std::max(a, b); ++c)
-                    move.over[side][count++] = std::uint8_t(sideCell(side, c));
-                for (; count < kMaxOver; ++count) move.over[side][count] = kEmpty;
-            }
+            directions_[blank] |= std::uint8_t(1 << d);
+            for (int tile = 1; tile < grid.cells; ++tile)
+                toward_[blank][d][tile] = std::int8_t(grid.Distance(blank, tile - 1) - grid.Distance(from, tile - 1));
         }
 }
 
@@ -88,7 +82,7 @@ int TPartitionSearch::Start(const std::uint8_t* cells)
     const int groups = int(tables_.groups.size());
     manhattan_ = 0;
     for (int cell = 0; cell < grid_.cells; ++cell)
-        if (cells[cell] != 0) manhattan_ += distance_[cell][cells[cell]];
+        if (cells[cell] != 0) manhattan_ += grid_.Distance(cell, cells[cell] - 1);
     for (int side = 0; side < kSides; ++side) {
         sum_[side] = 0;
         for (int g = 0; g < groups; ++g) {
@@ -97,98 +91,115 @@ int TPartitionSearch::Start(const std::uint8_t* cells)
             for (int cell = 0; cell < grid_.cells; ++cell) {
                 const int tile = cells[cell];
                 if (tile == 0) continue;
-                const bool mirror = side == 1 && tables_.mirrored;
-                const int at = mirror ? grid_.Column(cell) * grid_.columns + grid_.Row(cell) : cell;
-                const int own = mirror ? grid_.Column(tile - 1) * grid_.columns + grid_.Row(tile - 1) + 1 : tile;
+                const int at = side == 1 ? mirror_[cell] : cell;
+                const int own = side == 1 ? mirror_[tile - 1] + 1 : tile;
                 if (group.indexOf[own] >= 0) where[group.indexOf[own]] = std::uint8_t(at);
             }
-            TSlot& slot = slot_[side * groups + g];
-            slot.rank = PlacementRank(where, int(group.tiles.size()), grid_.cells);
-            slot.excess = std::uint8_t(group.Excess(slot.rank));
-            sum_[side] += slot.excess;
+            const std::uint32_t rank = PlacementRank(where, int(group.tiles.size()), grid_.cells);
+            slot_[side * groups + g] = Slot(rank, group.Excess(rank));
+            sum_[side] += group.Excess(rank);
         }
     }
     return manhattan_ + 2 * std::max(sum_[0], sum_[1]);
 }
 
 // The depth is at most the bound, itself below the best way known, which on a board of 16 cells
-// is a few hundred moves at most: the recursion is that deep at most. kOver is the most cells
-// a step passes on this board (one fewer than a line's).
-template <int kOver, int kBits, bool kMirror>
-bool TPartitionSearch::Down(int depth, int blank, std::uint8_t back, std::uint64_t key, int manhattan, int sum0,
-                            int sum1, int bound, int& over)
+// is a few hundred moves at most: the recursion is that deep at most. First every child's
+// look-ups, with no branch on what they find between them, so that the processor waits for
+// all of them at once; then the bound.
+template <int kColumns, int kBits, bool kMirror>
+bool TPartitionSearch::Down(int depth, unsigned blank, unsigned back, std::uint64_t key, int manhattan, unsigned sums)
 {
-    struct TChild {
-        std::uint32_t rank0, rank1;
-        int h, manhattan, sum0, sum1;
-        std::uint8_t excess0, excess1;
-        std::uint8_t tile;
-        const TMove* move;
-    };
-    TChild children[4];  // four at the start, three below
-    // First every child's look-ups, with no branch on what they find between them, so that the
-    // processor waits for all of them at once; then the bound.
-    int made = 0;
-    const TMove* const moves = move_[blank];
-    const std::uint8_t* const toHome = distance_[blank];
+    const int columns = kColumns > 0 ? kColumns : grid_.columns;
+    const unsigned directions = directions_[blank] & ~(1u << back);
+    const unsigned blankMirrored = mirror_[blank];
+    // The cells around the blank, in the position's numbering and the reflection's.
+    const std::uint8_t* const at = cells_ + blank;
+    const std::uint8_t* const atMirrored = mirrored_ + blankMirrored;
+    const std::int8_t* const toward = toward_[blank][0];
     const TSlot* const slots = slot_;
-    const std::uint8_t* const cells = cells_;
-    for (int m = 0; m < moves_[blank]; ++m) {
-        const TMove& move = moves[m];
-        // Undoing the previous move leads back to a position the search has just left.
-        if (move.d == back) continue;
-        TChild& child = children[made++];
-        const int tile = cells[move.from];
-        const TTile& t = tile_[tile];
-        child.tile = std::uint8_t(tile);
-        child.move = &move;
-        child.manhattan = manhattan + toHome[tile] - distance_[move.from][tile];
-        const std::int32_t* delta0 = delta_[0][tile];
-        std::int32_t passed0 = 0;
+    const int sum0 = int(sums & 0xFFFF), sum1 = int(sums >> 16);
+    TChild children[4];  // four at the start, three below
+    int made = 0;
+    // One side's slot after the tile slides `distance` in that side's numbering: along a line
+    // one cell, across a line's length, passing the cells from `passed` + 1 on; `change` gets
+    // the change of its excess.
+    auto side = [&](const TTile& t, int s, std::int32_t distance, const std::int32_t* delta, const std::uint8_t* passed,
+                    bool across, int& change) {
+        const TSlot was = slots[t.slot[s]];
+        std::int32_t shift = distance * t.weight[s];
+        if (across) {
+            std::int32_t sum = 0;
 #pragma GCC unroll 8
-        for (int i = 0; i < kOver; ++i) passed0 += delta0[cells[move.over[0][i]]];
-        const TSlot slot0 = slots[t.slot[0]];
-        child.rank0 = std::uint32_t(std::int32_t(slot0.rank) + move.distance[0] * t.weight[0] + move.sign[0] * passed0);
-        child.excess0 = std::uint8_t(Entry<kBits>(t.table[0], child.rank0));
-        child.sum0 = sum0 + child.excess0 - slot0.excess;
-        child.sum1 = child.sum0;
-        if constexpr (kMirror) {
-            const std::int32_t* delta1 = delta_[1][tile];
-            std::int32_t passed1 = 0;
-#pragma GCC unroll 8
-            for (int i = 0; i < kOver; ++i) passed1 += delta1[cells[move.over[1][i]]];
-            const TSlot slot1 = slots[t.slot[1]];
-            child.rank1 =
-                std::uint32_t(std::int32_t(slot1.rank) + move.distance[1] * t.weight[1] + move.sign[1] * passed1);
-            child.excess1 = std::uint8_t(Entry<kBits>(t.table[1], child.rank1));
-            child.sum1 = sum1 + child.excess1 - slot1.excess;
+            for (int i = 1; i < columns; ++i) sum += delta[passed[i]];
+            shift += distance > 0 ? sum : -sum;
         }
-    }
+        const std::uint32_t rank = std::uint32_t(was) + std::uint32_t(shift);
+        const int excess = Entry<kBits>(t.table[s], rank);
+        change = excess - int(was >> 32);
+        return Slot(rank, excess);
+    };
+    // The tile `offset` cells on from the blank slides into it.
+    auto make = [&](auto direction, int offset) {
+        constexpr std::uint8_t d = decltype(direction)::value;
+        constexpr bool horizontal = d == board::DirLeft || d == board::DirRight;
+        const int tile = at[offset];
+        const TTile& t = tile_[tile];
+        TChild& child = children[made++];
+        child.tile = std::uint8_t(tile);
+        child.from = std::uint8_t(int(blank) + offset);
+        child.d = d;
+        child.manhattan = manhattan + toward[d * kPatternCells + tile];
+        int change0 = 0, change1 = 0;
+        child.slot0 = side(t, 0, -offset, delta_[tile][0], at + std::min(offset, 0), !horizontal, change0);
+        if constexpr (kMirror) {
+            // On the reflection a slide along a row goes across, and one along a column along.
+            const int offset1 = horizontal ? offset * columns : offset / columns;
+            child.slot1 = side(t, 1, -offset1, delta_[tile][1], atMirrored + std::min(offset1, 0), horizontal, change1);
+            child.h = child.manhattan + 2 * std::max(sum0 + change0, sum1 + change1);
+            child.sums = int(sums) + change0 + change1 * 0x10000;
+        } else {
+            child.h = child.manhattan + 2 * (sum0 + change0);
+            child.sums = int(sums) + change0;
+        }
+    };
+    if (directions & (1u << board::DirUp)) make(std::integral_constant<std::uint8_t, board::DirUp>(), columns);
+    if (directions & (1u << board::DirRight)) make(std::integral_constant<std::uint8_t, board::DirRight>(), -1);
+    if (directions & (1u << board::DirDown)) make(std::integral_constant<std::uint8_t, board::DirDown>(), -columns);
+    if (directions & (1u << board::DirLeft)) make(std::integral_constant<std::uint8_t, board::DirLeft>(), 1);
+    TBudget& budget = *budget_;
+    const int allowed = bound_ - depth - 1;  // the largest estimate a child may have
+    int least = INT_MAX;
     std::uint8_t order[4];
     int kept = 0;
+    bool stop = false;
     for (int c = 0; c < made; ++c) {
-        TChild& child = children[c];
-        child.h = child.manhattan + 2 * std::max(child.sum0, child.sum1);
-        const int f = depth + 1 + child.h;
-        const bool stop = budget_->Spend();
-        if (f > bound || stop) {
-            over = std::min(over, f);
-            if (stop) return false;
+        const int h = children[c].h;
+        stop |= budget.Spend();
+        if (h > allowed) {
+            least = std::min(least, h);
             continue;
         }
         // The nearest to home first: in the last iteration the way home is met sooner, and
-        // before it the order costs nothing.
+        // before it the order costs nothing. Near the start, where the order decides the most
+        // and the positions are few, nearest by the estimate; deeper, by the Manhattan distance,
+        // which unlike the estimate is known before the look-ups end, so that the order does
+        // not wait for them.
         int i = kept++;
-        for (; i > 0 && children[order[i - 1]].h > child.h; --i) order[i] = order[i - 1];
+        if (depth < kOrderedByEstimate)
+            for (; i > 0 && children[order[i - 1]].h > children[c].h; --i) order[i] = order[i - 1];
+        else
+            for (; i > 0 && children[order[i - 1]].manhattan > children[c].manhattan; --i) order[i] = order[i - 1];
         order[i] = std::uint8_t(c);
     }
+    if (least != INT_MAX) over_ = std::min(over_, depth + 1 + least);
+    if (stop) return false;
     for (int c = 0; c < kept; ++c) {
         const TChild& child = children[order[c]];
-        const int from = child.move->from, tile = child.tile;
-        const std::uint8_t d = child.move->d;
-        const std::uint64_t moved = seen_.On() ? TSeen::Moved(key, tile, from, blank) : 0;
-        if (seen_.On() && seen_.Known(moved, depth + 1)) continue;
-        path_[size_t(depth)] = d;
+        const unsigned tile = child.tile, from = child.from;
+        const std::uint64_t moved = key ^ tile * (nibble_[from] | nibble_[blank]);
+        if (seen_.Known(moved, depth + 1)) continue;
+        path_[size_t(depth)] = child.d;
         if (child.h == 0) {
             path_.resize(size_t(depth) + 1);
             return true;
@@ -197,40 +208,29 @@ bool TPartitionSearch::Down(int depth, int blank, std::uint8_t back, std::uint64
         TSlot& slot0 = slot_[t.slot[0]];
         TSlot& slot1 = slot_[t.slot[1]];
         const TSlot was0 = slot0, was1 = slot1;
-        slot0 = {child.rank0, child.excess0};
-        if (kMirror) slot1 = {child.rank1, child.excess1};
+        slot0 = child.slot0;
+        if constexpr (kMirror) slot1 = child.slot1;
+        const unsigned fromMirrored = mirror_[from];
         cells_[blank] = std::uint8_t(tile);
         cells_[from] = 0;
-        if (Down<kOver, kBits, kMirror>(depth + 1, from, board::Opposite(d), moved, child.manhattan, child.sum0,
-                                        child.sum1, bound, over))
+        if constexpr (kMirror) {
+            mirrored_[blankMirrored] = std::uint8_t(tile);
+            mirrored_[fromMirrored] = 0;
+        }
+        if (Down<kColumns, kBits, kMirror>(depth + 1, from, board::Opposite(child.d), moved, child.manhattan,
+                                           unsigned(child.sums)))
             return true;
         cells_[from] = std::uint8_t(tile);
         cells_[blank] = 0;
+        if constexpr (kMirror) {
+            mirrored_[fromMirrored] = std::uint8_t(tile);
+            mirrored_[blankMirrored] = 0;
+        }
         slot0 = was0;
         slot1 = was1;
-        if (budget_->Stopped()) return false;
+        if (budget.Stopped()) return false;
     }
     return false;
-}
-
-// The shapes with tables of their own, each with its line's length and the entries' width
-// known to the compiler, and the few small boards (of lines of two, three or more cells)
-// whose one group of every tile is searched here too. A board that is not square has no
-// reflection to look up.
-bool TPartitionSearch::Iteration(int blank, std::uint64_t key, int bound, int& over)
-{
-    const int h = manhattan_;
-    const bool quarter = tables_.groups.front().bits == 2;
-    auto down = [&](auto search) {
-        return (this->*search)(0, blank, board::DirNone, key, h, sum_[0], sum_[1], bound, over);
-    };
-    if (quarter && grid_.columns == 4 && tables_.mirrored) return down(&TPartitionSearch::Down<3, 2, true>);
-    if (quarter && grid_.columns == 5 && !tables_.mirrored) return down(&TPartitionSearch::Down<4, 2, false>);
-    if (quarter && grid_.columns == 3 && !tables_.mirrored) return down(&TPartitionSearch::Down<2, 2, false>);
-    if (quarter) return down(&TPartitionSearch::Down<kMaxOver, 2, true>);
-    if (grid_.columns == 2) return down(&TPartitionSearch::Down<1, 4, true>);
-    if (grid_.columns == 3) return down(&TPartitionSearch::Down<2, 4, true>);
-    return down(&TPartitionSearch::Down<kMaxOver, 4, true>);
 }
 
 TSearchResult TPartitionSearch::Run(const std::vector<std::uint8_t>& start, int limit, TBudget& budget)
@@ -238,13 +238,37 @@ TSearchResult TPartitionSearch::Run(const std::vector<std::uint8_t>& start, int 
     TSearchResult result;
     budget_ = &budget;
     std::copy(start.begin(), start.end(), cells_);
+    for (int cell = 0; cell < grid_.cells; ++cell) mirrored_[mirror_[cell]] = cells_[cell];
     path_.clear();  // a start already home has no moves
     const int blank = int(std::find(start.begin(), start.end(), 0) - start.begin());
+    const int h = Start(cells_);
+    const bool mirror = tables_.mirrored && grid_.columns == grid_.rows;
+    const bool quarter = tables_.groups.front().bits == 2;
+    // The shapes with tables of their own, each with its line's length and the entries' width
+    // known to the compiler; the few small boards whose one group of every tile is searched
+    // here too take the line's length as it comes.
+    using TDown = bool (TPartitionSearch::*)(int, unsigned, unsigned, std::uint64_t, int, unsigned);
+    TDown down = nullptr;
+    if (quarter && grid_.columns == 4 && mirror)
+        down = &TPartitionSearch::Down<4, 2, true>;
+    else if (quarter && grid_.columns == 5 && !mirror)
+        down = &TPartitionSearch::Down<5, 2, false>;
+    else if (quarter && grid_.columns == 3 && !mirror)
+        down = &TPartitionSearch::Down<3, 2, false>;
+    else if (quarter)
+        down = mirror ? &TPartitionSearch::Down<0, 2, true> : &TPartitionSearch::Down<0, 2, false>;
+    else
+        down = mirror ? &TPartitionSearch::Down<0, 4, true> : &TPartitionSearch::Down<0, 4, false>;
     const std::uint64_t key = TSeen::Key(start);
-    result.end = DeepenBounds(Start(cells_), limit, [&](int bound, int& over) {
+    result.end = DeepenBounds(h, limit, [&](int bound, int& over) {
         path_.assign(size_t(bound) + 1, board::DirNone);
         seen_.NextIteration();
-        if (Iteration(blank, key, bound, over)) return TSearchEnd::Found;
+        bound_ = bound;
+        over_ = INT_MAX;
+        const bool found = (this->*down)(0, unsigned(blank), board::DirNone, key, manhattan_,
+                                         unsigned(sum_[0]) | unsigned(sum_[1]) << 16);
+        over = over_;
+        if (found) return TSearchEnd::Found;
         return budget.Stopped() ? TSearchEnd::Stopped : TSearchEnd::Exhausted;
     });
     if (result.end == TSearchEnd::Found) result.moves = path_;

@@ -6,10 +6,13 @@
 //   - A move changes a group's dense rank by the tile's weight times the distance it goes in
 //     that side's numbering (one along a row of the position, along a column of the
 //     reflection), plus what each cell it steps over adds, read from a small table by the two
-//     tiles: no division, and only those few cells looked at. A step along passes none; its
-//     cells to look at are an always empty one, so that both sides are the same few adds.
-//   - Every child's look-ups are issued before any is needed, and a child is written only once
-//     it is within the bound.
+//     tiles: no division, and only those few cells looked at. A slide along a row of the
+//     position goes along a column of the reflection and the other way round, so of a move's
+//     two sides one passes no cell and the other a line's length less one, each known to the
+//     compiler from the direction.
+//   - Every child's look-ups are issued before any is needed; the children within the bound
+//     are entered nearest to home first: by the estimate in the first few moves, deeper by
+//     the Manhattan distance, known before the look-ups end.
 #pragma once
 
 #include <cstdint>
@@ -31,52 +34,61 @@ public:
     TSearchResult Run(const std::vector<std::uint8_t>& start, int limit, TBudget& budget);
 
 private:
-    // The position and its reflection; on a board that is not square the second side is the
-    // position again, which changes no estimate.
+    // The position and its reflection; on a board that is not square, the position alone.
     static constexpr int kSides = 2;
-    // The most cells a step across a line passes: a line holds at most eight cells on a
-    // board of two lines or more.
-    static constexpr int kMaxOver = kPatternCells / 2 - 1;
-    // A cell beyond the board, always empty: what a step along looks at.
-    static constexpr int kEmpty = kPatternCells;
-    // A move from a blank's cell, seen from both sides: the direction, the tile's cell, and on
-    // each side how far the tile goes in that side's numbering and the cells it steps over.
-    struct TMove {
-        std::uint8_t d = 0, from = 0;
-        std::int8_t distance[kSides] = {}, sign[kSides] = {};
-        std::uint8_t over[kSides][kMaxOver] = {};
-    };
-    // A tile on both sides: its group's table, slot and weight in the rank.
+    static constexpr int kMaxSlots = kSides * kMaxGroups;
+    // The moves from the start within which children are entered in the order of their
+    // estimates; deeper, in the order of their Manhattan distances. On the fifty, 5 (or more)
+    // meets 11,318,454 positions, as many as the estimates' order everywhere; 0, 11,908,801.
+    static constexpr int kOrderedByEstimate = 5;
+    // A group on one side, its rank in the low 32 bits and its excess above them.
+    using TSlot = std::uint64_t;
+    static TSlot Slot(std::uint32_t rank, int excess) { return rank | TSlot(excess) << 32; }
+    // A tile on both sides: its group's table, its weight in the group's rank, the group's slot.
     struct TTile {
         const std::uint8_t* table[kSides] = {};
         std::int32_t weight[kSides] = {};
         std::uint8_t slot[kSides] = {};
     };
-    struct TSlot {
-        std::uint32_t rank = 0;
-        std::uint8_t excess = 0;
+    // A position the search may enter, made by sliding `tile` from `from` in direction `d`:
+    // the slots of its group on both sides, its sums of excesses, Manhattan distance and
+    // estimate.
+    struct TChild {
+        TSlot slot0, slot1;
+        int h, manhattan, sums;
+        std::uint8_t tile, from, d;
     };
 
     int Start(const std::uint8_t* cells);
-    bool Iteration(int blank, std::uint64_t key, int bound, int& over);
-    template <int kOver, int kBits, bool kMirror>
-    bool Down(int depth, int blank, std::uint8_t back, std::uint64_t key, int manhattan, int sum0, int sum1, int bound,
-              int& over);
+    // One position of the depth-first search, `depth` moves from the start with the blank at
+    // `blank`; `back` is the move that would undo the last; the sums of both sides are the low
+    // and high halves of `sums`. True once path_ holds a way home.
+    template <int kColumns, int kBits, bool kMirror>
+    bool Down(int depth, unsigned blank, unsigned back, std::uint64_t key, int manhattan, unsigned sums);
 
     const TGrid& grid_;
     const TPatternTables& tables_;
-    TMove move_[kPatternCells][4] = {};  // by the blank's cell
-    std::uint8_t moves_[kPatternCells] = {};
-    TTile tile_[kPatternCells] = {};
     // What a tile of the same group stepped over adds to the moving tile's change of rank, by
-    // [side][moving tile][tile stepped over]; 0 for another group's tile and the blank.
-    std::int32_t delta_[kSides][kPatternCells][kPatternCells] = {};
-    std::uint8_t distance_[kPatternCells][kPatternCells] = {};  // [cell][tile]
-    TSlot slot_[kSides * kMaxGroups] = {};
+    // [moving tile][side][tile stepped over]; 0 for another group's tile and the blank.
+    std::int32_t delta_[kPatternCells][kSides][kPatternCells] = {};
+    TTile tile_[kPatternCells] = {};
+    // The change of the Manhattan distance when the tile slides in direction d into the
+    // blank: [blank][d][tile].
+    std::int8_t toward_[kPatternCells][5][kPatternCells] = {};
+    // The directions a tile can slide into the blank at a cell, one bit each.
+    std::uint8_t directions_[kPatternCells] = {};
+    std::uint8_t mirror_[kPatternCells] = {};  // a cell's number on the reflection
+    TSlot slot_[kMaxSlots] = {};
     int sum_[kSides] = {};
     int manhattan_ = 0;
+    // The iteration's bound, and the least moves plus estimate beyond it met so far.
+    int bound_ = 0, over_ = 0;
+    // A cell's place in the word that holds a position for TSeen: one in its four bits.
+    std::uint64_t nibble_[kPatternCells] = {};
 
-    std::uint8_t cells_[kPatternCells + 1] = {};
+    // The position, and the same cells numbered as the reflection numbers them.
+    std::uint8_t cells_[kPatternCells] = {};
+    std::uint8_t mirrored_[kPatternCells] = {};
     std::vector<std::uint8_t> path_;
     TSeen seen_;
     TBudget* budget_ = nullptr;
