@@ -798,10 +798,10 @@ private slots:
             // One move from home a move could complete the picture: away first, by moving a
             // piece that stands at home beside the blank.
             while (CellsAwayFromHome() < 3) {
-                const QPoint blank = BlankCell();
+                const QPoint at = BlankCell();
                 QPoint home;
                 for (const QPoint step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
-                    const QPoint cell = blank + step;
+                    const QPoint cell = at + step;
                     if (board::Within(cell.y(), cell.x(), RowCount, ColCount) &&
                         Board[cell.y()][cell.x()] == HomeBoard[cell.y()][cell.x()])
                         home = cell;
