@@ -171,50 +171,37 @@ void LargeBoardsNeverBeatTheWayBack()
     }
 }
 
-// Without a way back, as board-solve asks: on a board a short walk from home the solver's own
-// search finds a way no longer than the walk, where the line-by-line way is many times longer.
-// A budget in positions, so that the answer is the same on any machine.
+// Without a way back, as board-solve asks. On a board a short walk from home the solver's own
+// search finds a way no longer than the walk, where the line-by-line way is many times longer;
+// far from home, where the weighted search seldom gets there and the knots and the lines
+// finish, the way still leads home, on boards of every kind of shape. A budget in positions,
+// so that the searches it reaches are the same on any machine.
 void LargeBoardsWithoutAWayBack()
 {
     const struct {
         int columns, rows, length;
-    } cases[] = {{5, 4, 60}, {5, 5, 60}, {12, 9, 40}, {12, 12, 40}, {30, 8, 40}, {17, 15, 40}};
+        long long maxNodes;
+        bool withinWalk;
+    } cases[] = {
+        {5, 4, 60, 300000, true},     {5, 5, 60, 300000, true},      {12, 9, 40, 300000, true},
+        {12, 12, 40, 300000, true},   {30, 8, 40, 300000, true},     {17, 15, 40, 300000, true},
+        {2, 20, 200, 4000000, false}, {20, 2, 200, 4000000, false},  {12, 9, 300, 4000000, false},
+        {30, 8, 300, 4000000, false}, {17, 15, 400, 4000000, false},
+    };
     std::mt19937 random(20270102);
     for (const auto& c : cases) {
         TPuzzle p = solver::HomePuzzle(c.columns, c.rows);
         Walk(p, c.length, random);
         TRequest request;
         request.puzzle = p;
-        request.maxNodes = 300000;
+        request.maxNodes = c.maxNodes;
         const TSolution s = solver::Solve(request);
         const std::string what =
             std::to_string(c.columns) + "x" + std::to_string(c.rows) + " after " + std::to_string(c.length) + " moves";
         Check(s.Ok() && LeadsHome(p, s.moves), what + ": the way leads home");
-        Check(int(s.moves.size()) <= c.length && int(s.moves.size()) >= solver::LowerBound(p),
-              what + ": " + std::to_string(s.moves.size()) + " moves, between the bound " +
-                  std::to_string(solver::LowerBound(p)) + " and the walk");
-    }
-}
-
-// Far from home, where the weighted search seldom gets there, without a way back: the answer
-// still leads home, on boards of every kind of shape. A budget in positions, so that the
-// searches it reaches are the same on any machine.
-void LargeBoardsFarFromHome()
-{
-    const struct {
-        int columns, rows, length;
-    } cases[] = {{2, 20, 200}, {20, 2, 200}, {12, 9, 300}, {30, 8, 300}, {17, 15, 400}};
-    std::mt19937 random(20270103);
-    for (const auto& c : cases) {
-        TPuzzle p = solver::HomePuzzle(c.columns, c.rows);
-        Walk(p, c.length, random);
-        TRequest request;
-        request.puzzle = p;
-        request.maxNodes = 4000000;
-        const TSolution s = solver::Solve(request);
-        Check(s.Ok() && LeadsHome(p, s.moves) && int(s.moves.size()) >= solver::LowerBound(p),
-              std::to_string(c.columns) + "x" + std::to_string(c.rows) + " after " + std::to_string(c.length) +
-                  " moves: " + std::to_string(s.moves.size()) + " moves, home");
+        Check((!c.withinWalk || int(s.moves.size()) <= c.length) && int(s.moves.size()) >= solver::LowerBound(p),
+              what + ": " + std::to_string(s.moves.size()) + " moves, the bound " +
+                  std::to_string(solver::LowerBound(p)) + (c.withinWalk ? ", at most the walk" : ""));
     }
 }
 
@@ -534,7 +521,6 @@ int main(int argc, char** argv)
         ShortestOnSmallBoards();
         LargeBoardsNeverBeatTheWayBack();
         LargeBoardsWithoutAWayBack();
-        LargeBoardsFarFromHome();
         EveryShapeWithoutAWayBack();
     }
     return plain::Summary();

@@ -16,19 +16,6 @@ namespace {
 constexpr std::size_t kNodeOverhead = 32 + 2 * sizeof(std::uint32_t) + 3 * sizeof(std::uint64_t);
 constexpr std::size_t kFirstIndex = std::size_t(1) << 12;
 
-// A place in the queue packs the priority, the moves made (more first among equals: the
-// deeper is nearer home) and the node.
-constexpr int kNodeBits = 24;
-constexpr int kMovesBits = 16;
-constexpr std::uint64_t kMovesMask = (std::uint64_t(1) << kMovesBits) - 1;
-constexpr std::uint64_t kNodeMask = (std::uint64_t(1) << kNodeBits) - 1;
-constexpr int kMostMoves = int(kMovesMask);
-
-std::uint64_t Place(std::uint64_t priority, int g, std::uint32_t node)
-{
-    return priority << (kNodeBits + kMovesBits) | (kMovesMask - std::uint64_t(g)) << kNodeBits | node;
-}
-
 std::size_t Spread(std::uint64_t key) { return std::size_t((key * 0x9E3779B97F4A7C15ull) >> 17); }
 
 }  // namespace
@@ -39,7 +26,7 @@ TBestFirst::TBestFirst(const TGrid& grid, const std::vector<std::uint8_t>& start
       cells_(grid.cells),
       lines_(grid.rows + grid.columns),
       stride_(std::size_t(cells_ + lines_)),
-      mostNodes_(std::min<std::size_t>(kMemoryBytes / (stride_ + kNodeOverhead), kNodeMask)),
+      mostNodes_(std::min<std::size_t>(kMemoryBytes / (stride_ + kNodeOverhead), TBestQueue::kMostNodes)),
       zobrist_(grid.cells),
       scratch_(std::size_t(grid.cells))
 {
@@ -47,7 +34,7 @@ TBestFirst::TBestFirst(const TGrid& grid, const std::vector<std::uint8_t>& start
     // holds, some milliseconds at the ceiling, and pages not yet written cost nothing.
     nodes_.reserve(mostNodes_);
     bytes_.reserve(mostNodes_ * stride_);
-    queue_.reserve(2 * mostNodes_);
+    queue_.Reserve(2 * mostNodes_);
 }
 
 std::size_t TBestFirst::Slot(std::uint64_t key) const
@@ -70,8 +57,7 @@ void TBestFirst::Queue(std::uint32_t node, int weight)
 {
     const TNode& n = nodes_[node];
     const std::uint64_t priority = std::uint64_t(kWeightUnit) * n.g + std::uint64_t(weight) * n.h;
-    queue_.push_back(Place(priority, n.g, node));
-    std::push_heap(queue_.begin(), queue_.end(), std::greater<>());
+    queue_.Push(priority, n.g, node);
 }
 
 void TBestFirst::WayTo(std::uint32_t node, TMoves& moves) const
@@ -168,10 +154,10 @@ void TBestFirst::Expand(std::uint32_t node, int weight, int limit, std::uint32_t
 TSearchEnd TBestFirst::Run(int weight, int limit, TBudget& budget, TMoves& moves)
 {
     budget_ = &budget;
-    limit = std::min(limit, kMostMoves);
+    limit = std::min(limit, TBestQueue::kMostMoves);
     nodes_.clear();
     bytes_.clear();
-    queue_.clear();
+    queue_.Clear();
     index_.assign(kFirstIndex, kNoNode);
     full_ = false;
 
@@ -200,12 +186,10 @@ TSearchEnd TBestFirst::Run(int weight, int limit, TBudget& budget, TMoves& moves
     index_[Slot(root.key)] = 0;
     Queue(0, weight);
 
-    while (!queue_.empty()) {
-        std::pop_heap(queue_.begin(), queue_.end(), std::greater<>());
-        const std::uint64_t place = queue_.back();
-        queue_.pop_back();
-        const std::uint32_t node = std::uint32_t(place & kNodeMask);
-        const int g = int(kMovesMask - (place >> kNodeBits & kMovesMask));
+    while (!queue_.Empty()) {
+        std::uint32_t node;
+        int g;
+        queue_.Pop(node, g);
         TNode& n = nodes_[node];
         // A node reached again in fewer moves waits again; the older place is stale.
         if (n.queued == kExpanded || n.g != g) continue;

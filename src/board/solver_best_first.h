@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "solver_grid.h"
+#include "solver_queue.h"
 #include "solver_search.h"
 
 namespace solver::detail {
@@ -80,7 +81,7 @@ private:
     std::vector<TNode> nodes_;
     std::vector<std::uint8_t> bytes_;   // each node's cells, then its lines' conflicts
     std::vector<std::uint32_t> index_;  // open addressing by key, kNoNode for a free slot
-    std::vector<std::uint64_t> queue_;  // a heap of places, the least first
+    TBestQueue queue_;
     std::vector<std::uint8_t> scratch_;
     long long looked_ = 0;
     std::uint32_t nearest_ = 0;

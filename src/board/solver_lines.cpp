@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "solver_construct.h"
+#include "solver_queue.h"
 
 namespace solver::detail {
 
@@ -32,12 +33,18 @@ constexpr int kMostGoals = board::kMaxSide;
 
 constexpr std::uint32_t kNoNode = 0xFFFFFFFFu;
 
-// A place in the queue: the priority, then the more moves made (the deeper is nearer its
-// goal), then the node.
-constexpr int kNodeBits = 24;
-constexpr int kMovesBits = 16;
-constexpr std::uint64_t kMovesMask = (std::uint64_t(1) << kMovesBits) - 1;
-constexpr std::uint64_t kNodeMask = (std::uint64_t(1) << kNodeBits) - 1;
+// Makes the moves on the cells and appends them to the way.
+void Make(const TGrid& grid, std::vector<std::uint8_t>& cells, const TMoves& moves, TMoves& way)
+{
+    int blank = int(std::find(cells.begin(), cells.end(), 0) - cells.begin());
+    for (const std::uint8_t d : moves) {
+        const int from = grid.Mover(blank, d);
+        cells[std::size_t(blank)] = cells[std::size_t(from)];
+        cells[std::size_t(from)] = 0;
+        blank = from;
+        way.push_back(d);
+    }
+}
 
 class TLineSearch {
 public:
@@ -52,7 +59,7 @@ public:
         nodes_.reserve(kMostNodes);
         places_.reserve(kMostNodes * std::size_t(kMostGoals + 1));
         boards_.reserve(kMostNodes * std::size_t(grid.cells));
-        heap_.reserve(2 * kMostNodes);
+        heap_.Reserve(2 * kMostNodes);
     }
 
     void Lock(int cell) { locked_[std::size_t(cell)] = 1; }
@@ -82,14 +89,7 @@ public:
                 for (std::uint32_t node = found; nodes_[node].parent != kNoNode; node = nodes_[node].parent)
                     way.push_back(nodes_[node].move);
                 std::reverse(way.begin(), way.end());
-                int blank = int(std::find(cells.begin(), cells.end(), 0) - cells.begin());
-                for (const std::uint8_t d : way) {
-                    const int from = grid_.Mover(blank, d);
-                    cells[std::size_t(blank)] = cells[std::size_t(from)];
-                    cells[std::size_t(from)] = 0;
-                    blank = from;
-                }
-                moves.insert(moves.end(), way.begin(), way.end());
+                Make(grid_, cells, way, moves);
                 return true;
             }
         }
@@ -138,8 +138,7 @@ private:
         const TNode& n = nodes_[node];
         const std::uint64_t priority =
             std::uint64_t(kWeightUnit) * n.g + std::uint64_t(weight) * n.h + std::uint64_t(kOthersWeight) * n.others;
-        heap_.push_back(priority << (kNodeBits + kMovesBits) | (kMovesMask - n.g) << kNodeBits | node);
-        std::push_heap(heap_.begin(), heap_.end(), std::greater<>());
+        heap_.Push(priority, n.g, node);
     }
 
     TEnd Run(const std::vector<std::uint8_t>& cells, int weight, std::uint32_t& found)
@@ -147,7 +146,7 @@ private:
         nodes_.clear();
         places_.assign(stride_, 0);
         boards_.assign(cells.begin(), cells.end());
-        heap_.clear();
+        heap_.Clear();
         index_.assign(std::size_t(1) << 12, kNoNode);
         TNode root{kNoNode, 0, 0, 0, 0, board::DirNone, 0, 0};
         std::uint8_t* at = At(0);
@@ -172,13 +171,11 @@ private:
         }
         index_[Slot(root.key)] = 0;
         Queue(0, weight);
-        while (!heap_.empty()) {
-            std::pop_heap(heap_.begin(), heap_.end(), std::greater<>());
-            const std::uint64_t place = heap_.back();
-            heap_.pop_back();
-            const std::uint32_t node = std::uint32_t(place & kNodeMask);
-            if (nodes_[node].expanded || nodes_[node].g != int(kMovesMask - (place >> kNodeBits & kMovesMask)))
-                continue;
+        while (!heap_.Empty()) {
+            std::uint32_t node;
+            int g;
+            heap_.Pop(node, g);
+            if (nodes_[node].expanded || nodes_[node].g != g) continue;
             nodes_[node].expanded = 1;
             const TEnd end = Expand(node, weight, found);
             if (end != TEnd::Going) return end;
@@ -226,7 +223,7 @@ private:
                 Queue(index_[slot], weight);
                 continue;
             }
-            if (nodes_.size() >= kMostNodes || g >= int(kMovesMask)) {
+            if (nodes_.size() >= kMostNodes || g >= TBestQueue::kMostMoves) {
                 end = TEnd::Full;
                 break;
             }
@@ -276,7 +273,7 @@ private:
     std::vector<std::uint8_t> boards_;  // each node's cells
     std::vector<std::uint8_t> isGoal_;
     std::vector<std::uint32_t> index_;
-    std::vector<std::uint64_t> heap_;
+    TBestQueue heap_;
 };
 
 // The way the blank walks from its cell to the nearest cell beside the box and outside it,
@@ -315,18 +312,6 @@ bool WalkTo(const TGrid& grid, int blank, int top, int left, int bottom, int rig
         }
     }
     return false;
-}
-
-void Make(const TGrid& grid, std::vector<std::uint8_t>& cells, const TMoves& moves, TMoves& way)
-{
-    int blank = int(std::find(cells.begin(), cells.end(), 0) - cells.begin());
-    for (const std::uint8_t d : moves) {
-        const int from = grid.Mover(blank, d);
-        cells[std::size_t(blank)] = cells[std::size_t(from)];
-        cells[std::size_t(from)] = 0;
-        blank = from;
-        way.push_back(d);
-    }
 }
 
 // Puts right, one at a time, the knots of tiles out of place that lie away from the blank:
