@@ -7,6 +7,7 @@
 
 #include "solver_construct.h"
 #include "solver_queue.h"
+#include "solver_shorten.h"
 
 namespace solver::detail {
 
@@ -26,6 +27,11 @@ constexpr int kWeights[] = {8, 64};
 // same quarters: they are not the line's concern, but every such step is one to take back
 // later, and a line put in place with the fewest of them leaves the least for the next.
 constexpr int kOthersWeight = 4;
+// A cycle's way home is looked for within this many moves for each step its tiles are from
+// home, and at most kMostCycleMoves, among kCycleNodes positions.
+constexpr int kCycleMovesEach = 6;
+constexpr int kMostCycleMoves = 60;
+constexpr long long kCycleNodes = 50000;
 // The most cells of a knot's box: a knot that needs more is left for the lines.
 constexpr int kMostKnotCells = 30;
 // The most tiles one search puts in place: a line of the widest board.
@@ -276,28 +282,22 @@ private:
     TBestQueue heap_;
 };
 
-// The way the blank walks from its cell to the nearest cell beside the box and outside it,
-// as moves; false when there is none.
-bool WalkTo(const TGrid& grid, int blank, int top, int left, int bottom, int right, TMoves& walk)
+// The way the blank walks from its cell to the nearest cell beside one of the marked cells,
+// never over a marked one nor one to avoid; false when there is none.
+bool WalkBeside(const TGrid& grid, int blank, const std::vector<std::uint8_t>& marked,
+                const std::vector<std::uint8_t>& avoid, TMoves& walk)
 {
-    auto inBox = [&](int cell) {
-        const int r = grid.Row(cell), c = grid.Column(cell);
-        return r >= top && r <= bottom && c >= left && c <= right;
-    };
-    auto besideBox = [&](int cell) {
-        if (inBox(cell)) return false;
-        for (std::uint8_t d = board::DirUp; d <= board::DirLeft; ++d) {
-            const int next = grid.next[std::size_t(cell)][d];
-            if (next >= 0 && inBox(next)) return true;
-        }
-        return false;
-    };
     std::vector<int> came(std::size_t(grid.cells), -1);
     std::vector<int> queue{blank};
     came[std::size_t(blank)] = blank;
     for (std::size_t head = 0; head < queue.size(); ++head) {
         const int cell = queue[head];
-        if (besideBox(cell)) {
+        bool beside = false;
+        for (std::uint8_t d = board::DirUp; d <= board::DirLeft; ++d) {
+            const int next = grid.next[std::size_t(cell)][d];
+            if (next >= 0 && marked[std::size_t(next)]) beside = true;
+        }
+        if (beside) {
             walk.clear();
             for (int at = cell; at != blank; at = came[std::size_t(at)])
                 walk.push_back(grid.DirectionOf(at, came[std::size_t(at)]));
@@ -306,12 +306,87 @@ bool WalkTo(const TGrid& grid, int blank, int top, int left, int bottom, int rig
         }
         for (std::uint8_t d = board::DirUp; d <= board::DirLeft; ++d) {
             const int next = grid.next[std::size_t(cell)][d];
-            if (next < 0 || inBox(next) || came[std::size_t(next)] >= 0) continue;
+            if (next < 0 || marked[std::size_t(next)] || avoid[std::size_t(next)] || came[std::size_t(next)] >= 0)
+                continue;
             came[std::size_t(next)] = cell;
             queue.push_back(next);
         }
     }
     return false;
+}
+
+// Puts right, one at a time from the nearest to the blank, the cycles of tiles out of place
+// that do not hold the blank: tiles each standing in the next one's cell, two swapped, three
+// turned. The blank walks beside the cycle around the others, and the shortest way to the same
+// position with the cycle's tiles home is searched for: every other tile, the ones the blank
+// pushed aside too, ends where it was. From there the blank goes on to the next cycle; at the
+// end it walks back every way it came, the last first, which puts the pushed tiles back.
+void PutCyclesRight(const TGrid& grid, std::vector<std::uint8_t>& cells, TBudget& budget, TMoves& way)
+{
+    const int n = grid.cells;
+    auto home = [n](int tile) { return tile == 0 ? n - 1 : tile - 1; };
+    TWayBetween search(grid, budget);
+    std::vector<std::uint8_t> skipped(std::size_t(n), 0);
+    std::vector<TMoves> walks;
+    auto walkBack = [&]() {
+        TMoves back;
+        for (auto walk = walks.rbegin(); walk != walks.rend(); ++walk)
+            for (auto d = walk->rbegin(); d != walk->rend(); ++d) back.push_back(board::Opposite(*d));
+        Make(grid, cells, back, way);
+    };
+    for (;;) {
+        if (budget.Stopped()) return walkBack();
+        const int blank = int(std::find(cells.begin(), cells.end(), 0) - cells.begin());
+        std::vector<std::uint8_t> seen(std::size_t(n), 0), avoid(std::size_t(n), 0);
+        std::vector<int> nearest;
+        int nearestDistance = INT_MAX;
+        for (int start = 0; start < n; ++start) {
+            if (seen[std::size_t(start)] || cells[std::size_t(start)] == start + 1) continue;
+            std::vector<int> cycle;
+            bool holdsBlank = false;
+            int distance = INT_MAX;
+            for (int cell = start; !seen[std::size_t(cell)]; cell = home(cells[std::size_t(cell)])) {
+                seen[std::size_t(cell)] = 1;
+                cycle.push_back(cell);
+                holdsBlank = holdsBlank || cells[std::size_t(cell)] == 0;
+                distance = std::min(distance, grid.Distance(cell, blank));
+            }
+            if (holdsBlank) continue;
+            for (const int cell : cycle) avoid[std::size_t(cell)] = 1;
+            if (skipped[std::size_t(start)] || distance >= nearestDistance) continue;
+            nearest.swap(cycle);
+            nearestDistance = distance;
+        }
+        if (nearest.empty()) return walkBack();
+        std::vector<std::uint8_t> marked(std::size_t(n), 0);
+        int estimate = 0;
+        for (const int cell : nearest) {
+            marked[std::size_t(cell)] = 1;
+            estimate += grid.Distance(cell, home(cells[std::size_t(cell)]));
+        }
+        TMoves walk, fix;
+        std::vector<std::uint8_t> trial = cells, target;
+        TMoves made;
+        bool done = WalkBeside(grid, blank, marked, avoid, walk) ||
+                    WalkBeside(grid, blank, marked, std::vector<std::uint8_t>(std::size_t(n), 0), walk);
+        if (done) {
+            Make(grid, trial, walk, made);
+            target = trial;
+            for (const int cell : nearest)
+                target[std::size_t(home(trial[std::size_t(cell)]))] = trial[std::size_t(cell)];
+            done = search.Find(trial.data(), target.data(), std::min(kMostCycleMoves, kCycleMovesEach * estimate + 2),
+                               kCycleNodes, fix);
+        }
+        if (!done) {
+            if (budget.Stopped()) return walkBack();
+            for (const int cell : nearest) skipped[std::size_t(cell)] = 1;
+            continue;
+        }
+        Make(grid, trial, fix, made);
+        cells.swap(trial);
+        way.insert(way.end(), made.begin(), made.end());
+        walks.push_back(walk);
+    }
 }
 
 // Puts right, one at a time, the knots of tiles out of place that lie away from the blank:
@@ -337,7 +412,7 @@ void PutKnotsRight(const TGrid& grid, std::vector<std::uint8_t>& cells, TLineSea
             const int distance = grid.Distance(cell, blank);
             if (distance < best) best = distance, seed = cell;
         }
-        if (seed < 0 || best <= 1) return;  // the knot at the blank is the lines' work
+        if (seed < 0) return;
         std::vector<std::uint8_t> inKnot(std::size_t(n), 0);
         knot.push_back(seed);
         inKnot[std::size_t(seed)] = 1;
@@ -379,7 +454,9 @@ void PutKnotsRight(const TGrid& grid, std::vector<std::uint8_t>& cells, TLineSea
                 box.push_back(cell);
             }
         TMoves walk;
-        if (!fits || !WalkTo(grid, blank, top, left, bottom, right, walk)) {
+        std::vector<std::uint8_t> inBox(std::size_t(n), 0);
+        for (const int cell : box) inBox[std::size_t(cell)] = 1;
+        if (!fits || !WalkBeside(grid, blank, inBox, std::vector<std::uint8_t>(std::size_t(n), 0), walk)) {
             for (const int cell : knot) skipped[std::size_t(cell)] = 1;
             continue;
         }
@@ -415,6 +492,7 @@ bool SolveByLines(const TGrid& grid, const std::vector<std::uint8_t>& start, TBu
         return true;
     };
     if (grid.columns < 2 || grid.rows < 2) return finish();
+    PutCyclesRight(grid, cells, budget, way);
     {
         TLineSearch knots(grid, budget);
         PutKnotsRight(grid, cells, knots, budget, way);

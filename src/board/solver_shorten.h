@@ -10,6 +10,28 @@
 
 namespace solver::detail {
 
+// IDA* from one position to another, the estimate each tile's distance from its cell in the
+// other.
+class TWayBetween {
+public:
+    TWayBetween(const TGrid& grid, TBudget& budget);
+    // The shortest way between the two when it is shorter than `limit` moves and found among
+    // `mostNodes` positions; false otherwise, or when the budget runs out.
+    bool Find(const std::uint8_t* from, const std::uint8_t* to, int limit, long long mostNodes, TMoves& moves);
+
+private:
+    bool Down(int depth, int h, int bound);
+
+    const TGrid& grid_;
+    TBudget& budget_;
+    std::vector<std::uint8_t> cells_;
+    std::vector<int> target_;  // by tile, 0 the blank
+    TMoves path_;
+    int blank_ = 0, depth_ = 0;
+    long long nodes_ = 0, mostNodes_ = 0;
+    bool stopped_ = false;
+};
+
 // Shortens the way from the cells, which must lead home, while the budget lasts.
 void ShortenWay(const TGrid& grid, const std::vector<std::uint8_t>& cells, TMoves& way, TBudget& budget);
 
