@@ -100,9 +100,13 @@ void TBestFirst::Expand(std::uint32_t node, int weight, int limit, std::uint32_t
         const int lineB = vertical ? grid_.Row(blank) : grid_.rows + grid_.Column(blank);
         scratch_[std::size_t(blank)] = std::uint8_t(tile);
         scratch_[std::size_t(from)] = 0;
-        const int valueA = TManhattanConflicts::LineConflicts(grid_, scratch_.data(), lineA);
-        const int valueB = TManhattanConflicts::LineConflicts(grid_, scratch_.data(), lineB);
+        // Only the tile changes either line, and only the line it belongs in counts it.
         const std::uint8_t* parentLines = LinesOf(node);
+        const int homeLine = vertical ? grid_.Row(tile - 1) : grid_.rows + grid_.Column(tile - 1);
+        const int valueA =
+            homeLine == lineA ? TManhattanConflicts::LineConflicts(grid_, scratch_.data(), lineA) : parentLines[lineA];
+        const int valueB =
+            homeLine == lineB ? TManhattanConflicts::LineConflicts(grid_, scratch_.data(), lineB) : parentLines[lineB];
         const int conflicts = parent.conflicts - parentLines[lineA] - parentLines[lineB] + valueA + valueB;
         const int h = manhattan + conflicts;
         if (g + h >= limit) {  // never shorter than the best way known

@@ -5,8 +5,17 @@
 namespace solver::detail {
 
 TGrid::TGrid(int columnCount, int rowCount)
-    : columns(columnCount), rows(rowCount), cells(columnCount * rowCount), next(size_t(cells))
+    : columns(columnCount),
+      rows(rowCount),
+      cells(columnCount * rowCount),
+      next(size_t(cells)),
+      rowOf(size_t(cells)),
+      columnOf(size_t(cells))
 {
+    for (int cell = 0; cell < cells; ++cell) {
+        rowOf[size_t(cell)] = std::uint8_t(cell / columns);
+        columnOf[size_t(cell)] = std::uint8_t(cell % columns);
+    }
     // The board model's move, in its rows and columns counted from 1.
     for (int cell = 0; cell < cells; ++cell) {
         next[size_t(cell)][board::DirNone] = std::int16_t(cell);
@@ -17,8 +26,6 @@ TGrid::TGrid(int columnCount, int rowCount)
         }
     }
 }
-
-int TGrid::Distance(int a, int b) const { return std::abs(Row(a) - Row(b)) + std::abs(Column(a) - Column(b)); }
 
 std::uint8_t TGrid::DirectionOf(int from, int to) const
 {

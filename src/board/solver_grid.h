@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "board/solver.h"
@@ -15,12 +16,14 @@ struct TGrid {
     int columns = 0, rows = 0, cells = 0;
     // next[cell][direction]: the cell one step that way, -1 off the board; DirNone stays put.
     std::vector<std::array<std::int16_t, 5>> next;
+    std::vector<std::uint8_t> rowOf, columnOf;
 
     TGrid() = default;
     TGrid(int columnCount, int rowCount);
-    int Row(int cell) const { return cell / columns; }
-    int Column(int cell) const { return cell % columns; }
-    int Distance(int a, int b) const;
+    // Read from tables: a division on every look-up was a tenth of a large board's search.
+    int Row(int cell) const { return rowOf[size_t(cell)]; }
+    int Column(int cell) const { return columnOf[size_t(cell)]; }
+    int Distance(int a, int b) const { return std::abs(Row(a) - Row(b)) + std::abs(Column(a) - Column(b)); }
     // The cell of the tile that slides into the blank at `blank` when moving `direction`; -1 for none.
     int Mover(int blank, std::uint8_t direction) const { return next[blank][board::Opposite(direction)]; }
     // The same on a board of that shape without a grid made for it.

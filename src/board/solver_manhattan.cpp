@@ -66,8 +66,10 @@ int TManhattanConflicts::Move(int tile, int from, int to, int)
     saved_.push_back({manhattan_, conflicts_, std::int16_t(lineA), std::int16_t(lineB), lineValue_[size_t(lineA)],
                       lineValue_[size_t(lineB)]});
     manhattan_ += grid_.Distance(to, home) - grid_.Distance(from, home);
-    Recount(lineA);
-    Recount(lineB);
+    // Only the tile changes either line, and only the line it belongs in counts it.
+    const int homeLine = vertical ? grid_.Row(home) : grid_.rows + grid_.Column(home);
+    if (homeLine == lineA) Recount(lineA);
+    if (homeLine == lineB) Recount(lineB);
     return manhattan_ + conflicts_;
 }
 
