@@ -54,6 +54,18 @@ int CellsMoved(const std::vector<int>& before)
     return moved;
 }
 
+// Sends the pointer's moves and clicks through xdotool, and waits until the game has seen both
+// clicks' releases and the tool has ended well.
+void SendTwoClicks(const QStringList& arguments, const ReleaseCounter& counter)
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), arguments);
+    QVERIFY2(xdotool.waitForStarted(), "xdotool is not installed");
+    QTRY_COMPARE_WITH_TIMEOUT(counter.releases, 2, 20000);
+    QTRY_COMPARE(xdotool.state(), QProcess::NotRunning);
+    QCOMPARE(xdotool.exitCode(), 0);
+}
+
 QStringList At(const TMyImg* tile)
 {
     const QPoint at = tile->mapToGlobal(tile->rect().center());
@@ -108,15 +120,11 @@ private slots:
         const std::vector<int> before = Cells();
         const int beeped = tk::BeepCount();
         ReleaseCounter counter;
-        QProcess xdotool;
-        xdotool.start(QStringLiteral("xdotool"), arguments);
-        QVERIFY2(xdotool.waitForStarted(), "xdotool is not installed");
-        QTRY_COMPARE_WITH_TIMEOUT(counter.releases, 2, 20000);
+        SendTwoClicks(arguments, counter);
+        if (QTest::currentTestFailed()) return;
         QTRY_COMPARE(CellsMoved(before), 2 * moves);
         QCoreApplication::processEvents();
         QCOMPARE(tk::BeepCount(), beeped + beeps);
-        QTRY_COMPARE(xdotool.state(), QProcess::NotRunning);
-        QCOMPARE(xdotool.exitCode(), 0);
     }
 
     // Two clicks on one spot of a tile next to the blank, as far apart as the row says. The
@@ -152,12 +160,8 @@ private slots:
         const std::vector<int> before = Cells();
         const int beeped = tk::BeepCount();
         ReleaseCounter counter;
-        QProcess xdotool;
-        xdotool.start(QStringLiteral("xdotool"), arguments);
-        QVERIFY2(xdotool.waitForStarted(), "xdotool is not installed");
-        QTRY_COMPARE_WITH_TIMEOUT(counter.releases, 2, 20000);
-        QTRY_COMPARE(xdotool.state(), QProcess::NotRunning);
-        QCOMPARE(xdotool.exitCode(), 0);
+        SendTwoClicks(arguments, counter);
+        if (QTest::currentTestFailed()) return;
         QCOMPARE(counter.pressedAt.size(), size_t(2));
         // A loaded machine can only hold the second click back, never bring it forward.
         const quint64 seen = counter.pressedAt[1] - counter.pressedAt[0];

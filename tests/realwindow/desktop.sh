@@ -15,19 +15,8 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 source "$HERE/../support/checks.sh"
 jogak_argument "${1:-}"
 
-# Everything runs inside a D-Bus session of its own, with a runtime directory of its own. The
-# accessibility bus launcher puts the bus's socket in the runtime directory (or ~/.cache when
-# there is none) under a name that tells only the display apart, so runs side by side that
-# shared one would take over and remove each other's bus. Nothing of an outer desktop's
-# accessibility bus may leak in either.
-if [ -z "${JOGAK_DESKTOP_WORK:-}" ]; then
-  command -v dbus-run-session >/dev/null || { echo "FAIL: dbus-run-session is not installed"; exit 1; }
-  JOGAK_DESKTOP_WORK=$(mktemp -d "${TMPDIR:-/tmp}/jogak-desktop.XXXXXX") || exit 1
-  mkdir -m 700 "$JOGAK_DESKTOP_WORK/run" || exit 1
-  unset AT_SPI_BUS_ADDRESS WAYLAND_DISPLAY
-  export JOGAK_DESKTOP_WORK XDG_RUNTIME_DIR=$JOGAK_DESKTOP_WORK/run
-  exec dbus-run-session -- bash "$0" "$@"
-fi
+# Everything runs inside a D-Bus session of its own (checks.sh says why).
+jogak_own_session desktop "$@"
 
 for tool in Xvfb openbox xdotool xwininfo xprop import convert; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
@@ -36,7 +25,6 @@ done
 PY=/usr/bin/python3
 "$PY" -c 'import pyatspi, Xlib' 2>/dev/null || { echo "FAIL: python3-pyatspi or python3-xlib is not installed"; exit 1; }
 
-WORK=$JOGAK_DESKTOP_WORK
 source "$HERE/desktop_session.sh"
 
 # X Y WIDTH HEIGHT of a window's client area on the screen.

@@ -15,19 +15,13 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 source "$HERE/../support/checks.sh"
 jogak_argument "${1:-}"
 
-if [ -z "${JOGAK_ORCA_WORK:-}" ]; then
-  JOGAK_ORCA_WORK=$(mktemp -d "${TMPDIR:-/tmp}/jogak-orca.XXXXXX") || exit 1
-  mkdir -m 700 "$JOGAK_ORCA_WORK/run" || exit 1
-  unset AT_SPI_BUS_ADDRESS WAYLAND_DISPLAY
-  export JOGAK_ORCA_WORK XDG_RUNTIME_DIR=$JOGAK_ORCA_WORK/run
-  exec dbus-run-session -- bash "$0" "$@"
-fi
+# Everything runs inside a D-Bus session of its own (checks.sh says why).
+jogak_own_session orca "$@"
 for tool in Xvfb openbox xdotool orca gdbus; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
 done
 [ -x /usr/lib/speech-dispatcher-modules/sd_dummy ] || { echo "FAIL: speech-dispatcher is not installed"; exit 1; }
 PY=/usr/bin/python3
-WORK=$JOGAK_ORCA_WORK
 SHOTS=$WORK/shots
 mkdir -p "$SHOTS"
 # Orca and speech-dispatcher keep their settings under a home of their own here. The dummy

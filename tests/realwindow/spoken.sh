@@ -17,15 +17,8 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 source "$HERE/../support/checks.sh"
 jogak_argument "${1:-}"
 
-# A D-Bus session and a runtime directory of its own, for the reasons desktop.sh gives.
-if [ -z "${JOGAK_SPOKEN_WORK:-}" ]; then
-  command -v dbus-run-session >/dev/null || { echo "FAIL: dbus-run-session is not installed"; exit 1; }
-  JOGAK_SPOKEN_WORK=$(mktemp -d "${TMPDIR:-/tmp}/jogak-spoken.XXXXXX") || exit 1
-  mkdir -m 700 "$JOGAK_SPOKEN_WORK/run" || exit 1
-  unset AT_SPI_BUS_ADDRESS WAYLAND_DISPLAY
-  export JOGAK_SPOKEN_WORK XDG_RUNTIME_DIR=$JOGAK_SPOKEN_WORK/run
-  exec dbus-run-session -- bash "$0" "$@"
-fi
+# Everything runs inside a D-Bus session of its own (checks.sh says why).
+jogak_own_session spoken "$@"
 
 for tool in Xvfb openbox xdotool xwininfo xprop import convert gdbus; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
@@ -33,7 +26,6 @@ done
 PY=/usr/bin/python3
 "$PY" -c 'import pyatspi' 2>/dev/null || { echo "FAIL: python3-pyatspi is not installed"; exit 1; }
 
-WORK=$JOGAK_SPOKEN_WORK
 source "$HERE/desktop_session.sh"
 
 # X Y of the main window's client area on the screen.

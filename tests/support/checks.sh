@@ -1,6 +1,9 @@
 # Sourced by the shell tests that run the game (the real-window tests, the window's identity):
 #   jogak_argument PATH   sets JOGAK to the game's absolute path; a usage error (exit 2) when
 #                         PATH is no program
+#   jogak_own_session NAME "$@"
+#                         runs the script again inside a D-Bus session and a runtime directory
+#                         of its own (once), and sets WORK to that run's folder
 #   pass / fail / info    report a check; fail counts into $failures
 #   expect WHAT SEEN WANTED
 #   abort WHAT            fails a step the later steps cannot do without, and stops
@@ -21,6 +24,24 @@ jogak_argument() {
     exit 2
   fi
   JOGAK=$(cd "$(dirname "$JOGAK")" && pwd)/$(basename "$JOGAK")
+}
+
+# The accessibility bus launcher puts the bus's socket in the runtime directory (or ~/.cache
+# when there is none) under a name that tells only the display apart, so runs side by side that
+# shared one would take over and remove each other's bus. Nothing of an outer desktop's
+# accessibility bus may leak in either.
+jogak_own_session() {
+  local name=$1
+  shift
+  if [ -z "${JOGAK_SESSION_WORK:-}" ]; then
+    command -v dbus-run-session >/dev/null || { echo "FAIL: dbus-run-session is not installed"; exit 1; }
+    JOGAK_SESSION_WORK=$(mktemp -d "${TMPDIR:-/tmp}/jogak-$name.XXXXXX") || exit 1
+    mkdir -m 700 "$JOGAK_SESSION_WORK/run" || exit 1
+    unset AT_SPI_BUS_ADDRESS WAYLAND_DISPLAY
+    export JOGAK_SESSION_WORK XDG_RUNTIME_DIR=$JOGAK_SESSION_WORK/run
+    exec dbus-run-session -- bash "$0" "$@"
+  fi
+  WORK=$JOGAK_SESSION_WORK
 }
 
 now_ms() { date +%s%3N; }
