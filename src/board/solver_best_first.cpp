@@ -88,7 +88,6 @@ void TBestFirst::Expand(std::uint32_t node, int weight, int limit, std::uint32_t
         if (parent.parent != kNoNode && d == board::Opposite(parent.move)) continue;
         const int from = grid_.Mover(blank, d);
         if (from < 0) continue;
-        ++looked_;
         ++sinceNearer_;
         if (budget_->Spend()) return;
         const int tile = scratch_[std::size_t(from)];

@@ -42,9 +42,6 @@ public:
     // the memory ran out first.
     TSearchEnd Run(int weight, int limit, TBudget& budget, TMoves& moves);
 
-    // Positions looked at over every run.
-    long long Nodes() const { return looked_; }
-
     // The way to the position of the last run that came nearest home by the estimate (of
     // those as near, the fewest moves from the start), and its cells: where a run that did not
     // get home stopped making progress.
@@ -83,7 +80,6 @@ private:
     std::vector<std::uint32_t> index_;  // open addressing by key, kNoNode for a free slot
     TBestQueue queue_;
     std::vector<std::uint8_t> scratch_;
-    long long looked_ = 0;
     std::uint32_t nearest_ = 0;
     long long sinceNearer_ = 0;
     bool full_ = false;
