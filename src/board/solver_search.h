@@ -57,25 +57,20 @@ public:
             std::fill(slots_.begin(), slots_.end(), 0);
             iteration_ = 1;
         }
-    }
-    // Asks the processor for the position's slot, for a Known that follows soon.
-    void Prefetch(std::uint64_t key) const
-    {
-        if (!slots_.empty()) __builtin_prefetch(&slots_[size_t((key * 0x9E3779B97F4A7C15ull) >> kRestBits)]);
+        stamp_ = iteration_ << kIterationShift;
     }
     // Whether this iteration has searched the position from `depth` or less; records it if not.
+    // Only when On().
     bool Known(std::uint64_t key, int depth)
     {
-        if (slots_.empty() || depth > kDeepest) return false;
+        if (depth > kDeepest) return false;
         // The spread is the key times an odd number, which no two keys share: its top bits
         // pick the slot and the rest, kept in it, tell the key apart from every other.
         const std::uint64_t spread = key * 0x9E3779B97F4A7C15ull;
         std::uint64_t& slot = slots_[size_t(spread >> kRestBits)];
-        const std::uint64_t rest = spread & kRestMask;
-        if ((slot & kRestMask) == rest && (slot >> kIterationShift) == iteration_ &&
-            int(slot >> kRestBits & kDeepest) <= depth)
-            return true;
-        slot = rest | std::uint64_t(depth) << kRestBits | std::uint64_t(iteration_) << kIterationShift;
+        const std::uint64_t mine = (spread & kRestMask) | stamp_;
+        if (((slot ^ mine) & ~kDepthMask) == 0 && int(slot >> kRestBits & kDeepest) <= depth) return true;
+        slot = mine | std::uint64_t(depth) << kRestBits;
         return false;
     }
 
@@ -87,9 +82,10 @@ private:
     static constexpr std::uint64_t kRestMask = (std::uint64_t(1) << kRestBits) - 1;
     static constexpr int kDepthBits = 8, kIterationShift = kRestBits + kDepthBits;
     static constexpr int kDeepest = (1 << kDepthBits) - 1;  // deeper is never recorded
+    static constexpr std::uint64_t kDepthMask = std::uint64_t(kDeepest) << kRestBits;
     static constexpr std::uint64_t kLastIteration = (std::uint64_t(1) << (64 - kIterationShift)) - 1;
     std::vector<std::uint64_t> slots_;
-    std::uint64_t iteration_ = 0;
+    std::uint64_t iteration_ = 0, stamp_ = 0;
 };
 
 // Iterative deepening over the bound on a way's length, from the start's estimate `h0`:
