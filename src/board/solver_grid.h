@@ -49,6 +49,13 @@ public:
         if (nodes_ % kPollPeriod != 0) return stopped_;
         return Expired();
     }
+    // Counts `count` positions at once, at most kPollPeriod; true when the search must stop.
+    bool Spend(int count)
+    {
+        nodes_ += count;
+        if ((nodes_ & (kPollPeriod - 1)) >= count) return stopped_;  // no multiple of the period passed
+        return Expired();
+    }
     bool Expired();
     bool Stopped() const { return stopped_; }
     long long Nodes() const { return nodes_; }

@@ -169,33 +169,24 @@ bool TPartitionSearch::Down(int depth, unsigned blank, unsigned back, std::uint6
     if (directions & (1u << board::DirLeft)) make(std::integral_constant<std::uint8_t, board::DirLeft>(), 1);
     TBudget& budget = *budget_;
     const int allowed = bound_ - depth - 1;  // the largest estimate a child may have
-    int least = INT_MAX;
-    std::uint8_t order[4];
-    int kept = 0;
-    bool stop = false;
+    if (budget.Spend(made)) return false;
+    // Near the start, where the order decides the most and the positions are few, the nearest
+    // to home by the estimate first: in the last iteration the way home is met sooner. Deeper,
+    // ordering pays less than it costs (on the fifty 11,792,394 positions unordered,
+    // 11,755,817 by the Manhattan distance).
+    std::uint8_t order[4] = {0, 1, 2, 3};
+    if (depth < kOrderedByEstimate)
+        for (int c = 1; c < made; ++c) {
+            int i = c;
+            for (; i > 0 && children[order[i - 1]].h > children[c].h; --i) order[i] = order[i - 1];
+            order[i] = std::uint8_t(c);
+        }
     for (int c = 0; c < made; ++c) {
-        const int h = children[c].h;
-        stop |= budget.Spend();
-        if (h > allowed) {
-            least = std::min(least, h);
+        const TChild& child = children[order[c]];
+        if (child.h > allowed) {
+            over_ = std::min(over_, depth + 1 + child.h);
             continue;
         }
-        // The nearest to home first: in the last iteration the way home is met sooner, and
-        // before it the order costs nothing. Near the start, where the order decides the most
-        // and the positions are few, nearest by the estimate; deeper, by the Manhattan distance,
-        // which unlike the estimate is known before the look-ups end, so that the order does
-        // not wait for them.
-        int i = kept++;
-        if (depth < kOrderedByEstimate)
-            for (; i > 0 && children[order[i - 1]].h > children[c].h; --i) order[i] = order[i - 1];
-        else
-            for (; i > 0 && children[order[i - 1]].manhattan > children[c].manhattan; --i) order[i] = order[i - 1];
-        order[i] = std::uint8_t(c);
-    }
-    if (least != INT_MAX) over_ = std::min(over_, depth + 1 + least);
-    if (stop) return false;
-    for (int c = 0; c < kept; ++c) {
-        const TChild& child = children[order[c]];
         const unsigned tile = child.tile, from = child.from;
         const std::uint64_t moved = key ^ tile * (nibble_[from] | nibble_[blank]);
         if (seen_.Known(moved, depth + 1)) continue;

@@ -10,9 +10,8 @@
 //     position goes along a column of the reflection and the other way round, so of a move's
 //     two sides one passes no cell and the other a line's length less one, each known to the
 //     compiler from the direction.
-//   - Every child's look-ups are issued before any is needed; the children within the bound
-//     are entered nearest to home first: by the estimate in the first few moves, deeper by
-//     the Manhattan distance, known before the look-ups end.
+//   - Every child's look-ups are issued before any is needed; in the first few moves the
+//     children within the bound are entered nearest to home first by their estimates.
 #pragma once
 
 #include <cstdint>
@@ -38,8 +37,8 @@ private:
     static constexpr int kSides = 2;
     static constexpr int kMaxSlots = kSides * kMaxGroups;
     // The moves from the start within which children are entered in the order of their
-    // estimates; deeper, in the order of their Manhattan distances. On the fifty, 5 (or more)
-    // meets 11,318,454 positions, as many as the estimates' order everywhere; 0, 11,908,801.
+    // estimates; deeper, in the order of the directions. On the fifty, 5 meets 11,792,394
+    // positions; 0, 14,036,214.
     static constexpr int kOrderedByEstimate = 5;
     // A group on one side, its rank in the low 32 bits and its excess above them.
     using TSlot = std::uint64_t;

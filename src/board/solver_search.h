@@ -29,6 +29,10 @@ struct TSearchResult {
 // without this the search would follow both orders to the end. Only boards of at most 16 cells,
 // whose whole position packs into one word, so that a match is never a guess; a small table,
 // kept in the processor's cache, where a newer position simply takes an older one's place.
+// Its size is a trade: on the fifty reference positions 2^15 slots meet 11.3 M positions,
+// 2^14 11.8 M and 2^13 12.3 M, while the time a position falls as the table shrinks, so
+// that the whole search takes about as long at each; at 2^14, a slot a word, the table is
+// 128 KB and stays in the core's own cache beside the pattern tables' hottest lines.
 class TSeen {
 public:
     // `fingerprints`: on any board, with keys that may be shared (TZobrist), for a search
@@ -49,29 +53,39 @@ public:
     }
     void NextIteration()
     {
-        if (++iteration_ == 0) std::fill(slots_.begin(), slots_.end(), TSlot{});
-        if (iteration_ == 0) iteration_ = 1;
+        if (++iteration_ > kLastIteration) {
+            std::fill(slots_.begin(), slots_.end(), 0);
+            iteration_ = 1;
+        }
+        stamp_ = iteration_ << kIterationShift;
     }
     // Whether this iteration has searched the position from `depth` or less; records it if not.
+    // Only when On().
     bool Known(std::uint64_t key, int depth)
     {
-        if (slots_.empty()) return false;
-        std::uint64_t spread = key * 0x9E3779B97F4A7C15ull;
-        TSlot& slot = slots_[size_t(spread >> (64 - kBits))];
-        if (slot.key == key && slot.iteration == iteration_ && slot.depth <= depth) return true;
-        slot = {key, std::uint16_t(depth), iteration_};
+        if (depth > kDeepest) return false;
+        // The spread is the key times an odd number, which no two keys share: its top bits
+        // pick the slot and the rest, kept in it, tell the key apart from every other.
+        const std::uint64_t spread = key * 0x9E3779B97F4A7C15ull;
+        std::uint64_t& slot = slots_[size_t(spread >> kRestBits)];
+        const std::uint64_t mine = (spread & kRestMask) | stamp_;
+        if (((slot ^ mine) & ~kDepthMask) == 0 && int(slot >> kRestBits & kDeepest) <= depth) return true;
+        slot = mine | std::uint64_t(depth) << kRestBits;
         return false;
     }
 
 private:
-    static constexpr int kBits = 15;
+    // A slot is one word: the key's spread below the slot's own bits, the depth, the iteration.
+    static constexpr int kBits = 14;
     static constexpr size_t kSlots = size_t(1) << kBits;
-    struct TSlot {
-        std::uint64_t key = 0;
-        std::uint16_t depth = 0, iteration = 0;
-    };
-    std::vector<TSlot> slots_;
-    std::uint16_t iteration_ = 0;
+    static constexpr int kRestBits = 64 - kBits;
+    static constexpr std::uint64_t kRestMask = (std::uint64_t(1) << kRestBits) - 1;
+    static constexpr int kDepthBits = 8, kIterationShift = kRestBits + kDepthBits;
+    static constexpr int kDeepest = (1 << kDepthBits) - 1;  // deeper is never recorded
+    static constexpr std::uint64_t kDepthMask = std::uint64_t(kDeepest) << kRestBits;
+    static constexpr std::uint64_t kLastIteration = (std::uint64_t(1) << (64 - kIterationShift)) - 1;
+    std::vector<std::uint64_t> slots_;
+    std::uint64_t iteration_ = 0, stamp_ = 0;
 };
 
 // Iterative deepening over the bound on a way's length, from the start's estimate `h0`:
