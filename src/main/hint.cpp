@@ -55,15 +55,16 @@ public:
     void Want(int columns, int rows)
     {
         if (!solver::ShapeHasTables(columns, rows) || solver::TablesReady(columns, rows)) return;
-        if (worker_.joinable()) {
-            if (!done_) return;  // another shape's build is still running: this one waits its turn
-            worker_.join();
-        }
-        // One shape's tables at a time: a new board shape lets the old tables go.
+        if (!done_ && columns == columns_ && rows == rows_) return;  // on their way
+        // One shape's tables at a time: a new board shape stops the build of another's (it
+        // looks at its flag often, so the wait is short) and lets the old tables go.
+        Stop();
         solver::DropTables();
         if (ReadShippedTables(columns, rows)) return;
         stop_ = false;
         done_ = false;
+        columns_ = columns;
+        rows_ = rows;
         worker_ = std::thread([this, columns, rows] {
             solver::BuildTables(columns, rows, &stop_);
             done_ = true;
@@ -80,6 +81,7 @@ private:
     std::thread worker_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> done_{true};
+    int columns_ = 0, rows_ = 0;  // the shape the worker builds, or built last
 };
 TTableBuilder tableBuilder;
 
