@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <thread>
@@ -31,16 +32,19 @@ bool SamePuzzle(const solver::TPuzzle& a, const solver::TPuzzle& b)
     return a.columns == b.columns && a.rows == b.rows && a.cells == b.cells;
 }
 
-// The pattern tables the build made, in the data folder beside the program: share/jogak under
-// the prefix the binary is installed in, or in the build tree, whose programs lie one or two
-// folders below its top. True once the shape's tables are read and checked.
+// The pattern tables the build made, in the data folder beside the program: where the install
+// put them, as seen from the programs' folder (share/jogak under the prefix unless the packager
+// chose otherwise), or in the build tree, whose programs lie one or two folders below its top.
+// True once the shape's tables are read and checked.
 bool ReadShippedTables(int columns, int rows)
 {
-    const QString dir = QCoreApplication::applicationDirPath();
-    for (const char* up : {"/../share/jogak/", "/../../share/jogak/"}) {
-        const QString path = dir + QLatin1String(up) + QString::fromStdString(solver::TablesFileName(columns, rows));
-        if (solver::LoadTables(columns, rows, path.toStdString())) return true;
-    }
+    const QString dir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    const QString name = QString::fromStdString(solver::TablesFileName(columns, rows));
+    QStringList folders{QString::fromUtf8(JOGAK_TABLES_FROM_BINDIR)};
+    for (const char* up : {"../share/jogak", "../../share/jogak"})
+        if (!folders.contains(QLatin1String(up))) folders << QLatin1String(up);
+    for (const QString& folder : folders)
+        if (solver::LoadTables(columns, rows, (dir + folder + QLatin1Char('/') + name).toStdString())) return true;
     return false;
 }
 
