@@ -32,7 +32,7 @@ quiet() {
   fi
 }
 
-for tool in cmake desktop-file-validate appstreamcli groff identify; do
+for tool in cmake desktop-file-validate appstreamcli groff identify strings realpath; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
 done
 
@@ -181,6 +181,16 @@ for platform in default stale xcb wayland; do
     sed 's/^/      /' <<<"$out"
   fi
 done
+
+# The game looks for the solver's tables where they were installed, as seen from its own
+# folder: the path it holds is the one from BINDIR to DATADIR/jogak.
+tables_from_bin=$(realpath -m --relative-to="/$BINDIR" "/$DATADIR/jogak")
+strings "$ROOT/$BINDIR/jogak" >"$WORK/strings"
+if [ -f "$ROOT/$DATADIR/jogak/patterns-4x4.bin" ] && grep -qxF "$tables_from_bin" "$WORK/strings"; then
+  pass "the game looks for its tables in $tables_from_bin from its folder, where they are"
+else
+  fail "the game does not look for its tables in $tables_from_bin from $BINDIR, or they are not there"
+fi
 
 if [ "$failures" -gt 0 ]; then
   echo "FAILED ($failures failed check(s))"

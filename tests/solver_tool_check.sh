@@ -65,24 +65,31 @@ done <<'CASES'
 a NUL inside a number|7 0\0junk 8\n3 3 1 2 3 4 5 6 7 0 8\n|error: [^|]{1,100}\|1 L
 a letter|3 3 1 2 3 4 5 6 7 x 8\n3 3 1 2 3 4 5 6 7 0 8\n|error: [^|]{1,100}\|1 L
 a line no board is as long as|3 3 %05000d\n3 3 1 2 3 4 5 6 7 0 8\n|error: [^|]{1,100}\|1 L
+a word of thousands of digits, on a line of less than the longest|3 3 1 2 3 4 5 6 7 0 8%03000d\n3 3 1 2 3 4 5 6 7 0 8\n|error: [^|]{1,100}\|1 L
 the last line without its newline|3 3 1 2 3 4 5 6 7 0 8|1 L
 CASES
 mapfile -t lines < <(head -c 16000000 /dev/zero | "$tool")
 check "NUL bytes without a newline: one line" "${#lines[@]}" 1
 matches "NUL bytes without a newline: an error" "${lines[0]:-}" '^error: .{1,100}$'
 
-# The memory a line of digits takes does not grow with it: 64 MB of them cost what 4 kB do.
-peak() {
-  { head -c "$1" /dev/zero | tr '\0' 7; printf '\n3 3 1 2 3 4 5 6 7 0 8\n'; } |
-    /usr/bin/time -f %M -o "$work/peak" "$tool" > "$work/out"
-  [[ "$(tail -1 "$work/out")" == "$solved" ]] || echo "FAIL: the line after $1 digits is not answered" >&2
-  cat "$work/peak"
-}
+# The memory a line of digits takes does not grow with it: 64 MB of them cost what 4 kB do,
+# and the board on the next line is still answered.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-small=$(peak 4000)
-large=$(peak 64000000)
-if (( large <= small + 4096 )); then
+peak() {
+  { head -c "$1" /dev/zero | tr '\0' 7; printf '\n3 3 1 2 3 4 5 6 7 0 8\n'; } |
+    /usr/bin/time -f %M -o "$work/peak-$1" "$tool" > "$work/out-$1"
+}
+peak 4000
+peak 64000000
+small=$(cat "$work/peak-4000" 2>/dev/null)
+large=$(cat "$work/peak-64000000" 2>/dev/null)
+check "the line after 4 kB of digits is answered" "$(tail -1 "$work/out-4000")" "$solved"
+check "the line after 64 MB of digits is answered" "$(tail -1 "$work/out-64000000")" "$solved"
+if [[ ! "$small" =~ ^[0-9]+$ || ! "$large" =~ ^[0-9]+$ ]]; then
+  echo "FAIL: no peak memory measured (/usr/bin/time gave '$small' and '$large')"
+  failed=1
+elif (( large <= small + 4096 )); then
   echo "PASS: 64 MB of digits on one line: peak $large kB against $small kB for 4 kB"
 else
   echo "FAIL: 64 MB of digits on one line took $large kB against $small kB for 4 kB"

@@ -3,7 +3,9 @@
 // tile that cannot move, the completion), and the keys go elsewhere while the tile size
 // panel or a dialog has them. The hint key H makes the first move of a shortest way home,
 // and U and R undo and redo the player's moves, all through the same line.
+#include "board/solver.h"
 #include "game_fixture.h"
+#include "main/hint.h"
 #include "toolkit/application.h"
 #include "toolkit/sysutils.h"
 
@@ -12,6 +14,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QtTest>
+
+#include <cstring>
 
 using namespace testing;
 
@@ -361,6 +365,35 @@ private slots:
         QCOMPARE(tk::BeepCount(), beeps + 1);
         QVERIFY(BoardSolved());
         QVERIFY(!anyDialog.Ran());
+    }
+
+    void aShapesTablesAreReadWhileAnotherShapesAreBuilt()
+    {
+        // 8 x 2 has no file of tables: a key there builds them on a thread, for seconds. A
+        // 4 x 4 board met in that time reads its own file at its first key all the same.
+        board::BoardTable saved;
+        std::memcpy(saved, Board, sizeof saved);
+        const std::uint8_t savedColumns = ColCount, savedRows = RowCount;
+        // A board of the shape one slide from home: the blank swapped with the tile on its left.
+        auto oneFromHome = [](int columns, int rows) {
+            ColCount = std::uint8_t(columns);
+            RowCount = std::uint8_t(rows);
+            for (int r = 1; r <= rows; ++r)
+                for (int c = 1; c <= columns; ++c) Board[r][c] = std::uint8_t((r - 1) * columns + c);
+            std::swap(Board[rows][columns], Board[rows][columns - 1]);
+        };
+        solver::DropTables();
+        oneFromHome(8, 2);
+        QCOMPARE(int(HintDirection()), int(board::DirLeft));
+        oneFromHome(4, 4);
+        QCOMPARE(int(HintDirection()), int(board::DirLeft));
+        const bool read = solver::TablesReady(4, 4);
+        StopHintWork();
+        solver::DropTables();
+        std::memcpy(Board, saved, sizeof saved);
+        ColCount = savedColumns;
+        RowCount = savedRows;
+        QVERIFY(read);
     }
 
     void theSizePanelKeepsTheLetters_data()

@@ -476,8 +476,21 @@ int FifteenPositions(const char* path, size_t count, const std::string& shipped)
         for (const auto& [columns, rows] : {std::pair<int, int>{5, 3}, {3, 5}, {4, 4}}) {
             solver::DropTables();
             const std::string shape = std::to_string(columns) + "x" + std::to_string(rows);
-            Check(solver::LoadTables(columns, rows, shipped + "/" + solver::TablesFileName(columns, rows)),
-                  shape + ": the tables the build made load");
+            const std::string file = shipped + "/" + solver::TablesFileName(columns, rows);
+            // The file with one entry of its two-bit layout changed, in a copy: refused whole.
+            {
+                std::ifstream original(file, std::ios::binary);
+                std::string bytes((std::istreambuf_iterator<char>(original)), std::istreambuf_iterator<char>());
+                const char* tmp = std::getenv("TMPDIR");
+                const std::string copy = std::string(tmp && *tmp ? tmp : "/tmp") + "/jogak-shipped-" + shape + ".bin";
+                bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 1);
+                std::ofstream(copy, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+                Check(bytes.size() > 1000 && !solver::LoadTables(columns, rows, copy) &&
+                          !solver::TablesReady(columns, rows),
+                      shape + ": a copy with one entry changed is refused");
+                std::remove(copy.c_str());
+            }
+            Check(solver::LoadTables(columns, rows, file), shape + ": the tables the build made load");
             if (columns == rows) continue;
             // Positions of known length have only the fifteen-puzzle: on the other shapes the
             // search over the tables must agree with the one over the tile distances alone,

@@ -1,7 +1,9 @@
 // The solver's tables between threads, for tests/tsan_check.sh to run under ThreadSanitizer:
-// one thread builds the tables of shape after shape, as the hint's worker does, while this one
-// solves with whatever tables are ready, drops them, asks for another shape, and saves and
-// reads them as files. Every answer is checked; the sanitizer reports any race.
+// first one shape's tables built on a worker while this thread solves that shape, up to a
+// solve with them; then one thread builds the tables of shape after shape, as the hint's
+// worker does, while this one solves with whatever tables are ready, drops them, asks for
+// another shape, and saves and reads them as files. Every answer is checked; the sanitizer
+// reports any race.
 //   tsan_driver DIR        DIR: a folder for the table files
 #include <atomic>
 #include <cstdio>
@@ -41,6 +43,42 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string dir = argv[1];
+    std::mt19937 random(21);
+    auto scrambled = [&](int columns, int rows) {
+        solver::TPuzzle p = solver::HomePuzzle(columns, rows);
+        for (int step = 0; step < 60; ++step)
+            solver::ApplyMove(p, std::uint8_t(std::uniform_int_distribution<int>(1, 4)(random)));
+        return p;
+    };
+
+    // The hand-off: 3 x 3's tables built on a worker while this thread solves 3 x 3 boards
+    // without them, up to the first solve that starts once the build has ended, which must
+    // search with them (the search of a square board and its reflection).
+    {
+        std::atomic<bool> handed{false};
+        std::thread builder([&] {
+            Check(solver::BuildTables(3, 3), "3 x 3's tables built on a worker");
+            handed = true;
+        });
+        long long beside = 0;
+        for (;;) {
+            const bool after = handed;
+            const solver::TPuzzle p = scrambled(3, 3);
+            solver::TRequest request;
+            request.puzzle = p;
+            const solver::TSolution s = solver::Solve(request);
+            Check(s.Ok() && s.shortest && LeadsHome(p, s.moves), "a proven way home on 3x3 beside its build");
+            if (after) {
+                Check(s.usedTables, "the solve after the worker's build searched with its tables");
+                break;
+            }
+            ++beside;
+        }
+        builder.join();
+        std::printf("the hand-off: %lld solves beside the build, then one with its tables\n", beside);
+        solver::DropTables();
+    }
+
     const std::vector<std::pair<int, int>> shapes = {{3, 3}, {2, 4}, {3, 2}, {4, 2}, {2, 3}};
     constexpr int kRounds = 3;
     std::atomic<bool> cancel{false}, done{false};
@@ -53,14 +91,11 @@ int main(int argc, char** argv)
         done = true;
     });
 
-    std::mt19937 random(21);
     long long solves = 0, withTables = 0;
     // This thread: until the worker is through, and a few rounds at least.
     for (int i = 0; !done || i < 40; ++i) {
         const auto [columns, rows] = shapes[size_t(i) % shapes.size()];
-        solver::TPuzzle p = solver::HomePuzzle(columns, rows);
-        for (int step = 0; step < 60; ++step)
-            solver::ApplyMove(p, std::uint8_t(std::uniform_int_distribution<int>(1, 4)(random)));
+        const solver::TPuzzle p = scrambled(columns, rows);
         solver::TRequest request;
         request.puzzle = p;
         const solver::TSolution s = solver::Solve(request);

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -70,7 +71,9 @@ bool ParseBoard(const std::string& line, solver::TPuzzle& puzzle, std::string& e
         char* end = nullptr;
         const long value = std::strtol(word.c_str(), &end, 10);
         if (*end != '\0' || value < 0 || value > 255) {
-            error = "\"" + word + "\" is not a tile number";
+            // A word as long as the line is not echoed whole: its start tells which it is.
+            constexpr std::size_t kShown = 12;
+            error = "\"" + (word.size() > kShown ? word.substr(0, kShown) + "..." : word) + "\" is not a tile number";
             return false;
         }
         puzzle.cells.push_back(std::uint8_t(value));
@@ -129,17 +132,25 @@ public:
         }
     }
 
+    // The error that ended the input early, 0 when it simply ended.
+    int Failed() const { return failed_; }
+
 private:
     bool Fill()
     {
-        const ssize_t got = read(0, buffer_, sizeof buffer_);
+        ssize_t got;
+        do got = read(0, buffer_, sizeof buffer_);
+        while (got < 0 && errno == EINTR);
+        if (got < 0) failed_ = errno;
         at_ = 0;
         end_ = got > 0 ? std::size_t(got) : 0;
         return end_ > 0;
     }
+
     char buffer_[65536];
     std::size_t at_ = 0, end_ = 0;
     bool skipping_ = false;  // the rest of a refused line
+    int failed_ = 0;
 };
 
 // The tables the build made, in share/jogak beside the program (installed or in the build tree).
@@ -218,6 +229,10 @@ int main(int argc, char** argv)
             std::printf("\n");
         }
         std::fflush(stdout);
+    }
+    if (reader.Failed() != 0) {
+        std::fprintf(stderr, "board-solve: reading the boards: %s\n", std::strerror(reader.Failed()));
+        return 1;
     }
     return 0;
 }

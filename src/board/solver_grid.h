@@ -38,6 +38,7 @@ struct TGrid {
 class TBudget {
 public:
     static constexpr long long kPollPeriod = 256;
+    static_assert((kPollPeriod & (kPollPeriod - 1)) == 0, "Spend(count) tells a period passed by its low bits");
     explicit TBudget(const TRequest& request)
         : deadline_(request.deadline), cancel_(request.cancel), maxNodes_(request.maxNodes)
     {

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <thread>
@@ -31,16 +32,19 @@ bool SamePuzzle(const solver::TPuzzle& a, const solver::TPuzzle& b)
     return a.columns == b.columns && a.rows == b.rows && a.cells == b.cells;
 }
 
-// The pattern tables the build made, in the data folder beside the program: share/jogak under
-// the prefix the binary is installed in, or in the build tree, whose programs lie one or two
-// folders below its top. True once the shape's tables are read and checked.
+// The pattern tables the build made, in the data folder beside the program: where the install
+// put them, as seen from the programs' folder (share/jogak under the prefix unless the packager
+// chose otherwise), or in the build tree, whose programs lie one or two folders below its top.
+// True once the shape's tables are read and checked.
 bool ReadShippedTables(int columns, int rows)
 {
-    const QString dir = QCoreApplication::applicationDirPath();
-    for (const char* up : {"/../share/jogak/", "/../../share/jogak/"}) {
-        const QString path = dir + QLatin1String(up) + QString::fromStdString(solver::TablesFileName(columns, rows));
-        if (solver::LoadTables(columns, rows, path.toStdString())) return true;
-    }
+    const QString dir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    const QString name = QString::fromStdString(solver::TablesFileName(columns, rows));
+    QStringList folders{QString::fromUtf8(JOGAK_TABLES_FROM_BINDIR)};
+    for (const char* up : {"../share/jogak", "../../share/jogak"})
+        if (!folders.contains(QLatin1String(up))) folders << QLatin1String(up);
+    for (const QString& folder : folders)
+        if (solver::LoadTables(columns, rows, (dir + folder + QLatin1Char('/') + name).toStdString())) return true;
     return false;
 }
 
@@ -55,15 +59,16 @@ public:
     void Want(int columns, int rows)
     {
         if (!solver::ShapeHasTables(columns, rows) || solver::TablesReady(columns, rows)) return;
-        if (worker_.joinable()) {
-            if (!done_) return;  // another shape's build is still running: this one waits its turn
-            worker_.join();
-        }
-        // One shape's tables at a time: a new board shape lets the old tables go.
+        if (!done_ && columns == columns_ && rows == rows_) return;  // on their way
+        // One shape's tables at a time: a new board shape stops the build of another's (it
+        // looks at its flag often, so the wait is short) and lets the old tables go.
+        Stop();
         solver::DropTables();
         if (ReadShippedTables(columns, rows)) return;
         stop_ = false;
         done_ = false;
+        columns_ = columns;
+        rows_ = rows;
         worker_ = std::thread([this, columns, rows] {
             solver::BuildTables(columns, rows, &stop_);
             done_ = true;
@@ -80,6 +85,7 @@ private:
     std::thread worker_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> done_{true};
+    int columns_ = 0, rows_ = 0;  // the shape the worker builds, or built last
 };
 TTableBuilder tableBuilder;
 
