@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 #include <unordered_map>
 
+#include "solver_beam.h"
 #include "solver_best_first.h"
 #include "solver_construct.h"
 #include "solver_grid.h"
@@ -26,8 +28,19 @@ namespace {
 // a board far from home may be the shorter, the rest.
 constexpr int kShareOf = 4;
 constexpr int kSearchShare = 3;
-// On a large board without a way back the weighted searches take half the time.
+// On a large board without a way back the weighted searches take half the time (they seldom
+// need it: they stall first). The beams take a third of what is left until one gets home, which
+// leaves the finish by lines time enough; after that the finish is not needed, and they take
+// three quarters, the rest going to shortening the way.
 constexpr int kWeightedShare = 2;
+constexpr int kBeamSeekingShare = 1;  // of kSeekingOf
+constexpr int kSeekingOf = 3;
+constexpr int kBeamFoundShare = 3;
+// The beams' widths in turn, each bounded by the best way known: a narrow beam is quick and
+// near home enough; a wider one keeps more ways through a knot open.
+constexpr int kBeamWidths[] = {64, 256, 1024};
+// The estimate of about three knots (two tiles swapped or three turned count four).
+constexpr int kFewKnots = 12;
 
 int BlankCell(const TPuzzle& puzzle)
 {
@@ -166,27 +179,72 @@ void RunWeights(TBestFirst& search, TBudget& budget, TMoves& best, bool& improve
     }
 }
 
-// A board of more than the tables' cells. First the weighted searches for half the time,
-// each bounded by the best way known, which on a board near home find a way near the shortest
-// within a few milliseconds. From a board farther away they drive the estimate down to a few
-// knots of tiles that the estimate takes for nearly done and that need long detours: from the
-// position nearest home they reached, the knots away from the blank are put right and the way
-// by lines finishes (the line-by-line way from where it got to when time runs out), and what
-// time is left shortens the whole, which is the answer unless the way back is shorter.
+// Limits for a part of the time and of the positions left: `share` of `of`.
+TRequest Share(const TRequest& limits, int share, int of = kShareOf)
+{
+    TRequest part = limits;
+    const TClock::time_point now = TClock::now();
+    if (part.deadline != TClock::time_point::max() && part.deadline > now)
+        part.deadline = now + (part.deadline - now) * share / of;
+    if (limits.maxNodes > 0) part.maxNodes = std::max(1LL, limits.maxNodes * share / of);
+    return part;
+}
+
+// A board of more than the tables' cells. First the weighted searches, each bounded by the
+// best way known, which on a board near home find a way near the shortest within a few
+// milliseconds. From a board farther away they drive the estimate down to a few knots of tiles
+// that the estimate takes for nearly done and that need long detours, and stall there; beams
+// of growing width then go on where they stall. A beam that does not get home leaves the
+// position nearest home it met: from there the knots away from the blank are put right and
+// the way by lines finishes (the line-by-line way from where it got to when time runs out).
+// What time is left shortens the whole, which is the answer unless the way back is shorter.
 // `budget` goes on to the proof.
 void SearchLarge(const TGrid& grid, const TPuzzle& puzzle, const TRequest& limits, TBudget& budget, TMoves& best,
                  bool& improved, bool& proven)
 {
-    TRequest first = limits;
-    const TClock::time_point now = TClock::now();
-    if (first.deadline != TClock::time_point::max() && first.deadline > now)
-        first.deadline = now + (first.deadline - now) * kWeightedShare / kShareOf;
-    if (limits.maxNodes > 0) first.maxNodes = std::max(1LL, limits.maxNodes * kWeightedShare / kShareOf);
-    TBudget weighted(first);
+    TBudget weighted(Share(limits, kWeightedShare));
     TBestFirst search(grid, puzzle.cells);
     RunWeights(search, weighted, best, improved, proven);
     budget.Add(weighted.Nodes());
     if (improved || proven) return;
+    TBeam beam(grid, puzzle.cells);
+    std::size_t next = 0;
+    {
+        TBudget seeking(Share(budget.Left(), kBeamSeekingShare, kSeekingOf));
+        while (next < std::size(kBeamWidths) && !improved && !seeking.Stopped()) {
+            TMoves found;
+            const int width = kBeamWidths[next++];
+            if (beam.Run(width, best.empty() ? INT_MAX : int(best.size()), seeking, found) == TSearchEnd::Found) {
+                best = std::move(found);
+                improved = true;
+                break;
+            }
+            TMoves to;
+            std::vector<std::uint8_t> cells;
+            int h = 0;
+            beam.Nearest(to, cells, h);
+            // A beam that stalled farther from home than a few knots is on a board where a
+            // wider one stalls too: the finish by lines needs the time more.
+            if (h > kFewKnots) break;
+        }
+        budget.Add(seeking.Nodes());
+    }
+    if (improved) {
+        // Wider beams, each bounded by the way the last one found.
+        TBudget found(Share(budget.Left(), kBeamFoundShare));
+        while (next < std::size(kBeamWidths) && !found.Stopped()) {
+            TMoves shorter;
+            if (beam.Run(kBeamWidths[next++], int(best.size()), found, shorter) == TSearchEnd::Found)
+                best = std::move(shorter);
+        }
+        budget.Add(found.Nodes());
+    }
+    if (improved) {
+        ShortenWay(grid, puzzle.cells, best, budget);
+        return;
+    }
+    // No beam got home: the lines finish from the weighted search's nearest position. A beam's
+    // has the lower estimate, but what it left is knots, which cost the lines more.
     TMoves way;
     std::vector<std::uint8_t> nearest;
     search.Nearest(way, nearest);
