@@ -209,6 +209,9 @@ void SearchLarge(const TGrid& grid, const TPuzzle& puzzle, const TRequest& limit
     if (improved || proven) return;
     TBeam beam(grid, puzzle.cells);
     std::size_t next = 0;
+    TMoves beamWay;
+    std::vector<std::uint8_t> beamCells;
+    int beamH = INT_MAX;
     {
         TBudget seeking(Share(budget.Left(), kBeamSeekingShare, kSeekingOf));
         while (next < std::size(kBeamWidths) && !improved && !seeking.Stopped()) {
@@ -223,6 +226,11 @@ void SearchLarge(const TGrid& grid, const TPuzzle& puzzle, const TRequest& limit
             std::vector<std::uint8_t> cells;
             int h = 0;
             beam.Nearest(to, cells, h);
+            if (h >= 0 && h < beamH) {
+                beamH = h;
+                beamWay.swap(to);
+                beamCells.swap(cells);
+            }
             // A beam that stalled farther from home than a few knots is on a board where a
             // wider one stalls too: the finish by lines needs the time more.
             if (h > kFewKnots) break;
@@ -243,11 +251,16 @@ void SearchLarge(const TGrid& grid, const TPuzzle& puzzle, const TRequest& limit
         ShortenWay(grid, puzzle.cells, best, budget);
         return;
     }
-    // No beam got home: the lines finish from the weighted search's nearest position. A beam's
-    // has the lower estimate, but what it left is knots, which cost the lines more.
+    // No beam got home: the lines finish from the nearest position a beam met, or the weighted
+    // search's when no beam could run.
     TMoves way;
     std::vector<std::uint8_t> nearest;
-    search.Nearest(way, nearest);
+    if (beamH != INT_MAX) {
+        way.swap(beamWay);
+        nearest.swap(beamCells);
+    } else {
+        search.Nearest(way, nearest);
+    }
     if (!SolveByLines(grid, nearest, budget, way)) {
         way.clear();
         Construct(grid, puzzle.cells, nullptr, way);
