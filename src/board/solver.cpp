@@ -252,14 +252,14 @@ void SearchLarge(const TGrid& grid, const TPuzzle& puzzle, const TRequest& limit
         return;
     }
     // No beam got home: the lines finish from the nearest position a beam met, or the weighted
-    // search's when no beam could run.
+    // search's when that is nearer home by the estimate.
     TMoves way;
     std::vector<std::uint8_t> nearest;
-    if (beamH != INT_MAX) {
+    search.Nearest(way, nearest);
+    TManhattanConflicts estimate(grid);
+    if (beamH <= estimate.Start(nearest.data())) {
         way.swap(beamWay);
         nearest.swap(beamCells);
-    } else {
-        search.Nearest(way, nearest);
     }
     if (!SolveByLines(grid, nearest, budget, way)) {
         way.clear();
