@@ -28,21 +28,26 @@ int TManhattanConflicts::LineConflicts(const TGrid& grid, const std::uint8_t* ce
     const bool row = line < grid.rows;
     const int index = row ? line : line - grid.rows;
     const int length = row ? grid.columns : grid.rows;
+    const int first = row ? index * grid.columns : index;
+    const int step = row ? 1 : grid.columns;
+    // Local copies: the cells are bytes, which may alias anything, so the tables would
+    // otherwise be read again through the grid on every cell.
+    const std::uint8_t* lineOf = row ? grid.rowOf.data() : grid.columnOf.data();
+    const std::uint8_t* placeOf = row ? grid.columnOf.data() : grid.rowOf.data();
     // The home places along the line of the tiles that belong in it, in the order they stand;
-    // the longest increasing run of them may stay, every other one has to step aside.
+    // the longest increasing run of them may stay, every other one has to step aside. Near
+    // home nearly every one extends the run, which needs no search.
     int run[board::kMaxSide];
     int runLength = 0, members = 0;
-    for (int i = 0; i < length; ++i) {
-        const int cell = row ? index * grid.columns + i : i * grid.columns + index;
+    for (int i = 0, cell = first; i < length; ++i, cell += step) {
         const int tile = cells[cell];
-        if (tile == 0) continue;
-        const int home = tile - 1;
-        if ((row ? grid.Row(home) : grid.Column(home)) != index) continue;
-        const int place = row ? grid.Column(home) : grid.Row(home);
+        if (tile == 0 || lineOf[tile - 1] != index) continue;
+        const int place = placeOf[tile - 1];
         ++members;
-        int* slot = std::lower_bound(run, run + runLength, place);
-        *slot = place;
-        if (slot == run + runLength) ++runLength;
+        if (runLength == 0 || place > run[runLength - 1])
+            run[runLength++] = place;
+        else
+            *std::lower_bound(run, run + runLength, place) = place;
     }
     return 2 * (members - runLength);
 }
