@@ -29,13 +29,13 @@ namespace {
 constexpr int kShareOf = 4;
 constexpr int kSearchShare = 3;
 // On a large board without a way back the weighted searches take half the time (they seldom
-// need it: they stall first). The beams take a third of what is left until one gets home, which
-// leaves the finish by lines time enough; after that the finish is not needed, and they take
-// three quarters, the rest going to shortening the way.
+// need it: they stall first). The first beam takes a third of what is left: on a board far
+// from home it stalls, and the finish by lines needs the rest. Wider beams, when they follow,
+// take three quarters, the rest going to the finish and to shortening the way.
 constexpr int kWeightedShare = 2;
-constexpr int kBeamSeekingShare = 1;  // of kSeekingOf
-constexpr int kSeekingOf = 3;
-constexpr int kBeamFoundShare = 3;
+constexpr int kFirstBeamShare = 1;  // of kFirstBeamOf
+constexpr int kFirstBeamOf = 3;
+constexpr int kWiderBeamsShare = 3;
 // The beams' widths in turn, each bounded by the best way known: a narrow beam is quick and
 // near home enough; a wider one keeps more ways through a knot open.
 constexpr int kBeamWidths[] = {64, 256, 1024};
@@ -208,44 +208,41 @@ void SearchLarge(const TGrid& grid, const TPuzzle& puzzle, const TRequest& limit
     budget.Add(weighted.Nodes());
     if (improved || proven) return;
     TBeam beam(grid, puzzle.cells);
-    std::size_t next = 0;
     TMoves beamWay;
     std::vector<std::uint8_t> beamCells;
     int beamH = INT_MAX;
+    // One beam's run, bounded by the best way known; the nearest position of one that does not
+    // get home is kept when it is the nearest yet.
+    auto runBeam = [&](int width, TBudget& part) {
+        TMoves found;
+        if (beam.Run(width, best.empty() ? INT_MAX : int(best.size()), part, found) == TSearchEnd::Found) {
+            best = std::move(found);
+            improved = true;
+            return;
+        }
+        TMoves to;
+        std::vector<std::uint8_t> cells;
+        int h = 0;
+        beam.Nearest(to, cells, h);
+        if (h >= 0 && h < beamH) {
+            beamH = h;
+            beamWay.swap(to);
+            beamCells.swap(cells);
+        }
+    };
     {
-        TBudget seeking(Share(budget.Left(), kBeamSeekingShare, kSeekingOf));
-        while (next < std::size(kBeamWidths) && !improved && !seeking.Stopped()) {
-            TMoves found;
-            const int width = kBeamWidths[next++];
-            if (beam.Run(width, best.empty() ? INT_MAX : int(best.size()), seeking, found) == TSearchEnd::Found) {
-                best = std::move(found);
-                improved = true;
-                break;
-            }
-            TMoves to;
-            std::vector<std::uint8_t> cells;
-            int h = 0;
-            beam.Nearest(to, cells, h);
-            if (h >= 0 && h < beamH) {
-                beamH = h;
-                beamWay.swap(to);
-                beamCells.swap(cells);
-            }
-            // A beam that stalled farther from home than a few knots is on a board where a
-            // wider one stalls too: the finish by lines needs the time more.
-            if (h > kFewKnots) break;
-        }
-        budget.Add(seeking.Nodes());
+        TBudget first(Share(budget.Left(), kFirstBeamShare, kFirstBeamOf));
+        runBeam(kBeamWidths[0], first);
+        budget.Add(first.Nodes());
     }
-    if (improved) {
-        // Wider beams, each bounded by the way the last one found.
-        TBudget found(Share(budget.Left(), kBeamFoundShare));
-        while (next < std::size(kBeamWidths) && !found.Stopped()) {
-            TMoves shorter;
-            if (beam.Run(kBeamWidths[next++], int(best.size()), found, shorter) == TSearchEnd::Found)
-                best = std::move(shorter);
-        }
-        budget.Add(found.Nodes());
+    // A beam that stalled farther from home than a few knots is on a board where a wider one
+    // stalls too, and the finish by lines needs the time more. After one that got home, or
+    // stalled a few knots short (whose finish costs little), wider beams follow.
+    if (improved || beamH <= kFewKnots) {
+        TBudget wider(Share(budget.Left(), kWiderBeamsShare));
+        for (std::size_t next = 1; next < std::size(kBeamWidths) && !wider.Stopped(); ++next)
+            runBeam(kBeamWidths[next], wider);
+        budget.Add(wider.Nodes());
     }
     if (improved) {
         ShortenWay(grid, puzzle.cells, best, budget);
