@@ -36,9 +36,12 @@ constexpr int kWeightedShare = 2;
 constexpr int kFirstBeamShare = 1;  // of kFirstBeamOf
 constexpr int kFirstBeamOf = 3;
 constexpr int kWiderBeamsShare = 3;
-// The beams' widths in turn, each bounded by the best way known: a narrow beam is quick and
-// near home enough; a wider one keeps more ways through a knot open.
-constexpr int kBeamWidths[] = {64, 256, 1024};
+// The first beam's width: quick, and near home enough. A wider one keeps more ways through a
+// knot open; each is at most kWidthGrowth times the last, and kWidthMargin of what the time
+// left would allow at the last one's cost, since a wider beam also goes a little deeper.
+constexpr int kFirstWidth = 64;
+constexpr int kWidthGrowth = 4;
+constexpr double kWidthMargin = 0.8;
 // The estimate of about three knots (two tiles swapped or three turned count four).
 constexpr int kFewKnots = 12;
 
@@ -230,18 +233,35 @@ void SearchLarge(const TGrid& grid, const TPuzzle& puzzle, const TRequest& limit
             beamCells.swap(cells);
         }
     };
-    {
-        TBudget first(Share(budget.Left(), kFirstBeamShare, kFirstBeamOf));
-        runBeam(kBeamWidths[0], first);
-        budget.Add(first.Nodes());
-    }
+    TClock::time_point start = TClock::now();
+    TBudget first(Share(budget.Left(), kFirstBeamShare, kFirstBeamOf));
+    runBeam(kFirstWidth, first);
+    budget.Add(first.Nodes());
     // A beam that stalled farther from home than a few knots is on a board where a wider one
     // stalls too, and the finish by lines needs the time more. After one that got home, or
-    // stalled a few knots short (whose finish costs little), wider beams follow.
+    // stalled a few knots short (whose finish costs little), wider beams follow, each as wide
+    // as the time left allows by what the last one cost.
     if (improved || beamH <= kFewKnots) {
         TBudget wider(Share(budget.Left(), kWiderBeamsShare));
-        for (std::size_t next = 1; next < std::size(kBeamWidths) && !wider.Stopped(); ++next)
-            runBeam(kBeamWidths[next], wider);
+        int width = kFirstWidth;
+        long long cost = first.Nodes();
+        TClock::duration took = TClock::now() - start;
+        while (!wider.Stopped()) {
+            const TRequest left = wider.Left();
+            double room = double(kWidthGrowth);
+            if (left.maxNodes > 0) room = std::min(room, double(left.maxNodes) / double(std::max(1LL, cost)));
+            if (left.deadline != TClock::time_point::max())
+                room = std::min(room, std::chrono::duration<double>(left.deadline - TClock::now()).count() /
+                                          std::max(1e-6, std::chrono::duration<double>(took).count()));
+            const int next = int(width * room * kWidthMargin);
+            if (next < width + width / 2) break;
+            const long long before = wider.Nodes();
+            start = TClock::now();
+            runBeam(std::min(next, TBeam::kMostWidth), wider);
+            cost = wider.Nodes() - before;
+            took = TClock::now() - start;
+            width = next;
+        }
         budget.Add(wider.Nodes());
     }
     if (improved) {
