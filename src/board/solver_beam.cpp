@@ -95,31 +95,15 @@ bool TBeam::Children(int depth, int limit, TBudget& budget, std::uint32_t& home,
             const std::uint64_t key = zobrist_.Moved(state.key, tile, from, blank);
             if (Met(key)) continue;
             const int manhattan = state.manhattan + grid_.Distance(blank, tile - 1) - grid_.Distance(from, tile - 1);
-            // A slide along a row keeps that row's order and changes two columns, and the other way
-            // round; only the line the tile belongs in counts it.
-            const bool vertical = grid_.Row(from) != grid_.Row(blank);
-            const int lineA = vertical ? grid_.Row(from) : grid_.rows + grid_.Column(from);
-            const int lineB = vertical ? grid_.Row(blank) : grid_.rows + grid_.Column(blank);
-            const int homeLine = vertical ? grid_.Row(tile - 1) : grid_.rows + grid_.Column(tile - 1);
-            int valueA = lines[lineA], valueB = lines[lineB];
-            if (homeLine == lineA || homeLine == lineB) {
-                cells[blank] = std::uint8_t(tile);
-                cells[from] = 0;
-                if (homeLine == lineA) valueA = TManhattanConflicts::LineConflicts(grid_, cells, lineA);
-                if (homeLine == lineB) valueB = TManhattanConflicts::LineConflicts(grid_, cells, lineB);
-                cells[from] = std::uint8_t(tile);
-                cells[blank] = 0;
-            }
-            const int conflicts = state.conflicts - lines[lineA] - lines[lineB] + valueA + valueB;
+            cells[blank] = std::uint8_t(tile);
+            cells[from] = 0;
+            const TManhattanConflicts::TSlide slide = TManhattanConflicts::Slid(grid_, cells, lines, tile, from, blank);
+            const int conflicts =
+                state.conflicts - lines[slide.lineA] - lines[slide.lineB] + slide.valueA + slide.valueB;
             const int h = manhattan + conflicts;
-            int reach = 1;
-            if (tile - 1 == blank && h > 0) {
-                cells[blank] = std::uint8_t(tile);
-                cells[from] = 0;
-                reach = Reach(cells, from);
-                cells[from] = std::uint8_t(tile);
-                cells[blank] = 0;
-            }
+            const int reach = tile - 1 == blank && h > 0 ? Reach(cells, from) : 1;
+            cells[from] = std::uint8_t(tile);
+            cells[blank] = 0;
             if (depth + 1 + h >= limit) continue;  // never shorter than the best way known
             if (h == 0) {
                 home = std::uint32_t(s);
@@ -128,7 +112,8 @@ bool TBeam::Children(int depth, int limit, TBudget& budget, std::uint32_t& home,
             }
             children_.push_back({std::uint32_t(manhattan + kConflictWeight * conflicts + kReachWeight * (reach - 1)),
                                  std::uint32_t(s), key, std::uint16_t(manhattan), std::uint16_t(conflicts), d,
-                                 std::uint8_t(valueA), std::uint8_t(valueB)});
+                                 std::uint8_t(slide.lineA), std::uint8_t(slide.lineB), std::uint8_t(slide.valueA),
+                                 std::uint8_t(slide.valueB)});
         }
     }
     return false;
@@ -157,11 +142,8 @@ void TBeam::Advance(int width, int depth)
         const int from = grid_.Mover(blank, c.move);
         to[blank] = to[from];
         to[from] = 0;
-        const bool vertical = grid_.Row(from) != grid_.Row(blank);
-        const int lineA = vertical ? grid_.Row(from) : grid_.rows + grid_.Column(from);
-        const int lineB = vertical ? grid_.Row(blank) : grid_.rows + grid_.Column(blank);
-        to[cells_ + lineA] = c.valueA;
-        to[cells_ + lineB] = c.valueB;
+        to[cells_ + c.lineA] = c.valueA;
+        to[cells_ + c.lineB] = c.valueB;
         nextStates_[i] = {c.key, c.manhattan, c.conflicts, std::uint16_t(from), c.move};
         trail_.push_back(c.parent << kMoveBits | std::uint32_t(c.move - board::DirUp));
         Meet(c.key);
@@ -184,18 +166,10 @@ TSearchEnd TBeam::Run(int width, int limit, TBudget& budget, TMoves& moves)
     layerAt_.assign(1, 0);
     layer_.assign(stride_, 0);
     std::memcpy(layer_.data(), start_.data(), std::size_t(cells_));
-    TState root{zobrist_.Key(start_), 0, 0, 0, board::DirNone};
-    for (int cell = 0; cell < cells_; ++cell) {
-        if (start_[std::size_t(cell)] == 0)
-            root.blank = std::uint16_t(cell);
-        else
-            root.manhattan = std::uint16_t(root.manhattan + grid_.Distance(cell, start_[std::size_t(cell)] - 1));
-    }
-    for (int line = 0; line < lines_; ++line) {
-        layer_[std::size_t(cells_ + line)] =
-            std::uint8_t(TManhattanConflicts::LineConflicts(grid_, start_.data(), line));
-        root.conflicts = std::uint16_t(root.conflicts + layer_[std::size_t(cells_ + line)]);
-    }
+    int manhattan = 0, conflicts = 0;
+    const int blank = TManhattanConflicts::Measure(grid_, start_.data(), manhattan, conflicts, &layer_[cells_]);
+    const TState root{zobrist_.Key(start_), std::uint16_t(manhattan), std::uint16_t(conflicts), std::uint16_t(blank),
+                      board::DirNone};
     states_.assign(1, root);
     Meet(root.key);
     nearestCells_ = start_;

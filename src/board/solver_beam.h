@@ -47,7 +47,8 @@ private:
         std::uint32_t score, parent;
         std::uint64_t key;
         std::uint16_t manhattan, conflicts;
-        std::uint8_t move, valueA, valueB;
+        // The two lines the move changes and their conflicts after it.
+        std::uint8_t move, lineA, lineB, valueA, valueB;
     };
 
     // The candidates for the next layer from every position of this one; true when one is home.
