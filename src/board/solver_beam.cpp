@@ -93,7 +93,6 @@ bool TBeam::Children(int depth, int limit, TBudget& budget, std::uint32_t& home,
             if (budget.Spend()) return false;
             const int tile = cells[from];
             const std::uint64_t key = zobrist_.Moved(state.key, tile, from, blank);
-            if (Met(key)) continue;
             const int manhattan = state.manhattan + grid_.Distance(blank, tile - 1) - grid_.Distance(from, tile - 1);
             cells[blank] = std::uint8_t(tile);
             cells[from] = 0;
@@ -104,7 +103,8 @@ bool TBeam::Children(int depth, int limit, TBudget& budget, std::uint32_t& home,
             const int reach = tile - 1 == blank && h > 0 ? Reach(cells, from) : 1;
             cells[from] = std::uint8_t(tile);
             cells[blank] = 0;
-            if (depth + 1 + h >= limit) continue;  // never shorter than the best way known
+            // The record is looked at last: its read, often from memory, overlaps the counting.
+            if (depth + 1 + h >= limit || Met(key)) continue;  // never shorter than the best way known
             if (h == 0) {
                 home = std::uint32_t(s);
                 homeMove = d;
