@@ -253,11 +253,12 @@ void SearchLarge(const TGrid& grid, const TPuzzle& puzzle, const TRequest& limit
             if (left.deadline != TClock::time_point::max())
                 room = std::min(room, std::chrono::duration<double>(left.deadline - TClock::now()).count() /
                                           std::max(1e-6, std::chrono::duration<double>(took).count()));
-            const int next = int(width * room * kWidthMargin);
+            // Without a deadline or a limit of positions, the widest beam ends the widening.
+            const int next = int(std::min(width * room * kWidthMargin, double(TBeam::kMostWidth)));
             if (next < width + width / 2) break;
             const long long before = wider.Nodes();
             start = TClock::now();
-            runBeam(std::min(next, TBeam::kMostWidth), wider);
+            runBeam(next, wider);
             cost = wider.Nodes() - before;
             took = TClock::now() - start;
             width = next;

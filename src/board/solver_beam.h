@@ -23,8 +23,8 @@ public:
     static constexpr int kStallLayers = 40;
     // The most positions one run keeps (the way to each, and each one's fingerprint).
     static constexpr std::size_t kMostPositions = std::size_t(1) << 21;
-    // The widest beam: a layer's index must fit beside a move in one word.
-    static constexpr int kMostWidth = 1 << 20;
+    // The widest beam: two layers of it take some 10 MB on the largest board.
+    static constexpr int kMostWidth = 1 << 14;
 
     TBeam(const TGrid& grid, const std::vector<std::uint8_t>& start);
 
