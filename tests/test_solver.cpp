@@ -171,22 +171,22 @@ void LargeBoardsNeverBeatTheWayBack()
     }
 }
 
-// Without a way back, as board-solve asks. On a board a short walk from home the solver's own
-// search finds a way no longer than the walk, where the line-by-line way is many times longer;
-// far from home, where the weighted search seldom gets there and the knots and the lines
-// finish, the way still leads home, on boards of every kind of shape. A budget in positions,
-// so that the searches it reaches are the same on any machine.
+// Without a way back, as board-solve asks: on boards of every kind of shape, near home and far
+// from it, the solver's own way leads home and is no longer than the walk that made the board,
+// where the line-by-line way is many times longer. Far from home, where the weighted search
+// stalls, it is the beams' way or the finish by lines from where they stalled. A budget in
+// positions (a million is about a hint's time on the largest boards), so that the searches it
+// reaches are the same on any machine.
 void LargeBoardsWithoutAWayBack()
 {
     const struct {
         int columns, rows, length;
         long long maxNodes;
-        bool withinWalk;
     } cases[] = {
-        {5, 4, 60, 300000, true},     {5, 5, 60, 300000, true},      {12, 9, 40, 300000, true},
-        {12, 12, 40, 300000, true},   {30, 8, 40, 300000, true},     {17, 15, 40, 300000, true},
-        {2, 20, 200, 4000000, false}, {20, 2, 200, 4000000, false},  {12, 9, 300, 4000000, false},
-        {30, 8, 300, 4000000, false}, {17, 15, 400, 4000000, false},
+        {5, 4, 60, 300000},     {5, 5, 60, 300000},    {12, 9, 40, 300000},    {12, 12, 40, 300000},
+        {30, 8, 40, 300000},    {17, 15, 40, 300000},  {2, 20, 200, 4000000},  {20, 2, 200, 4000000},
+        {12, 9, 300, 4000000},  {30, 8, 300, 4000000}, {17, 15, 400, 4000000}, {12, 9, 150, 1000000},
+        {12, 12, 150, 1000000}, {30, 8, 150, 1000000}, {17, 15, 150, 1000000},
     };
     std::mt19937 random(20270102);
     for (const auto& c : cases) {
@@ -199,9 +199,9 @@ void LargeBoardsWithoutAWayBack()
         const std::string what =
             std::to_string(c.columns) + "x" + std::to_string(c.rows) + " after " + std::to_string(c.length) + " moves";
         Check(s.Ok() && LeadsHome(p, s.moves), what + ": the way leads home");
-        Check((!c.withinWalk || int(s.moves.size()) <= c.length) && int(s.moves.size()) >= solver::LowerBound(p),
+        Check(int(s.moves.size()) <= c.length && int(s.moves.size()) >= solver::LowerBound(p),
               what + ": " + std::to_string(s.moves.size()) + " moves, the bound " +
-                  std::to_string(solver::LowerBound(p)) + (c.withinWalk ? ", at most the walk" : ""));
+                  std::to_string(solver::LowerBound(p)) + ", at most the walk");
     }
 }
 

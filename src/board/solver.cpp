@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 #include <unordered_map>
 
+#include "solver_beam.h"
 #include "solver_best_first.h"
 #include "solver_construct.h"
 #include "solver_grid.h"
@@ -26,8 +28,22 @@ namespace {
 // a board far from home may be the shorter, the rest.
 constexpr int kShareOf = 4;
 constexpr int kSearchShare = 3;
-// On a large board without a way back the weighted searches take half the time.
+// On a large board without a way back the weighted searches take half the time (they seldom
+// need it: they stall first). The first beam takes a third of what is left: on a board far
+// from home it stalls, and the finish by lines needs the rest. Wider beams, when they follow,
+// take three quarters, the rest going to the finish and to shortening the way.
 constexpr int kWeightedShare = 2;
+constexpr int kFirstBeamShare = 1;  // of kFirstBeamOf
+constexpr int kFirstBeamOf = 3;
+constexpr int kWiderBeamsShare = 3;
+// The first beam's width: quick, and near home enough. A wider one keeps more ways through a
+// knot open; each is at most kWidthGrowth times the last, and kWidthMargin of what the time
+// left would allow at the last one's cost, since a wider beam also goes a little deeper.
+constexpr int kFirstWidth = 64;
+constexpr int kWidthGrowth = 4;
+constexpr double kWidthMargin = 0.8;
+// The estimate of about three knots (two tiles swapped or three turned count four).
+constexpr int kFewKnots = 12;
 
 int BlankCell(const TPuzzle& puzzle)
 {
@@ -166,30 +182,103 @@ void RunWeights(TBestFirst& search, TBudget& budget, TMoves& best, bool& improve
     }
 }
 
-// A board of more than the tables' cells. First the weighted searches for half the time,
-// each bounded by the best way known, which on a board near home find a way near the shortest
-// within a few milliseconds. From a board farther away they drive the estimate down to a few
-// knots of tiles that the estimate takes for nearly done and that need long detours: from the
-// position nearest home they reached, the knots away from the blank are put right and the way
-// by lines finishes (the line-by-line way from where it got to when time runs out), and what
-// time is left shortens the whole, which is the answer unless the way back is shorter.
+// Limits for a part of the time and of the positions left: `share` of `of`.
+TRequest Share(const TRequest& limits, int share, int of = kShareOf)
+{
+    TRequest part = limits;
+    const TClock::time_point now = TClock::now();
+    if (part.deadline != TClock::time_point::max() && part.deadline > now)
+        part.deadline = now + (part.deadline - now) * share / of;
+    if (limits.maxNodes > 0) part.maxNodes = std::max(1LL, limits.maxNodes * share / of);
+    return part;
+}
+
+// A board of more than the tables' cells. First the weighted searches, each bounded by the
+// best way known, which on a board near home find a way near the shortest within a few
+// milliseconds. From a board farther away they drive the estimate down to a few knots of tiles
+// that the estimate takes for nearly done and that need long detours, and stall there; beams
+// of growing width then go on where they stall. A beam that does not get home leaves the
+// position nearest home it met: from there the knots away from the blank are put right and
+// the way by lines finishes (the line-by-line way from where it got to when time runs out).
+// What time is left shortens the whole, which is the answer unless the way back is shorter.
 // `budget` goes on to the proof.
 void SearchLarge(const TGrid& grid, const TPuzzle& puzzle, const TRequest& limits, TBudget& budget, TMoves& best,
                  bool& improved, bool& proven)
 {
-    TRequest first = limits;
-    const TClock::time_point now = TClock::now();
-    if (first.deadline != TClock::time_point::max() && first.deadline > now)
-        first.deadline = now + (first.deadline - now) * kWeightedShare / kShareOf;
-    if (limits.maxNodes > 0) first.maxNodes = std::max(1LL, limits.maxNodes * kWeightedShare / kShareOf);
-    TBudget weighted(first);
+    TBudget weighted(Share(limits, kWeightedShare));
     TBestFirst search(grid, puzzle.cells);
     RunWeights(search, weighted, best, improved, proven);
     budget.Add(weighted.Nodes());
     if (improved || proven) return;
+    TBeam beam(grid, puzzle.cells);
+    TMoves beamWay;
+    std::vector<std::uint8_t> beamCells;
+    int beamH = INT_MAX;
+    // One beam's run, bounded by the best way known; the nearest position of one that does not
+    // get home is kept when it is the nearest yet.
+    auto runBeam = [&](int width, TBudget& part) {
+        TMoves found;
+        if (beam.Run(width, best.empty() ? INT_MAX : int(best.size()), part, found) == TSearchEnd::Found) {
+            best = std::move(found);
+            improved = true;
+            return;
+        }
+        TMoves to;
+        std::vector<std::uint8_t> cells;
+        int h = 0;
+        beam.Nearest(to, cells, h);
+        if (h >= 0 && h < beamH) {
+            beamH = h;
+            beamWay.swap(to);
+            beamCells.swap(cells);
+        }
+    };
+    TClock::time_point start = TClock::now();
+    TBudget first(Share(budget.Left(), kFirstBeamShare, kFirstBeamOf));
+    runBeam(kFirstWidth, first);
+    budget.Add(first.Nodes());
+    // A beam that stalled farther from home than a few knots is on a board where a wider one
+    // stalls too, and the finish by lines needs the time more. After one that got home, or
+    // stalled a few knots short (whose finish costs little), wider beams follow, each as wide
+    // as the time left allows by what the last one cost.
+    if (improved || beamH <= kFewKnots) {
+        TBudget wider(Share(budget.Left(), kWiderBeamsShare));
+        int width = kFirstWidth;
+        long long cost = first.Nodes();
+        TClock::duration took = TClock::now() - start;
+        while (!wider.Stopped()) {
+            const TRequest left = wider.Left();
+            double room = double(kWidthGrowth);
+            if (left.maxNodes > 0) room = std::min(room, double(left.maxNodes) / double(std::max(1LL, cost)));
+            if (left.deadline != TClock::time_point::max())
+                room = std::min(room, std::chrono::duration<double>(left.deadline - TClock::now()).count() /
+                                          std::max(1e-6, std::chrono::duration<double>(took).count()));
+            // Without a deadline or a limit of positions, the widest beam ends the widening.
+            const int next = int(std::min(width * room * kWidthMargin, double(TBeam::kMostWidth)));
+            if (next < width + width / 2) break;
+            const long long before = wider.Nodes();
+            start = TClock::now();
+            runBeam(next, wider);
+            cost = wider.Nodes() - before;
+            took = TClock::now() - start;
+            width = next;
+        }
+        budget.Add(wider.Nodes());
+    }
+    if (improved) {
+        ShortenWay(grid, puzzle.cells, best, budget);
+        return;
+    }
+    // No beam got home: the lines finish from the nearest position a beam met, or the weighted
+    // search's when that is nearer home by the estimate.
     TMoves way;
     std::vector<std::uint8_t> nearest;
     search.Nearest(way, nearest);
+    TManhattanConflicts estimate(grid);
+    if (beamH <= estimate.Start(nearest.data())) {
+        way.swap(beamWay);
+        nearest.swap(beamCells);
+    }
     if (!SolveByLines(grid, nearest, budget, way)) {
         way.clear();
         Construct(grid, puzzle.cells, nullptr, way);

@@ -93,19 +93,12 @@ void TBestFirst::Expand(std::uint32_t node, int weight, int limit, std::uint32_t
         const int tile = scratch_[std::size_t(from)];
         const std::uint64_t key = zobrist_.Moved(parent.key, tile, from, blank);
         const int manhattan = parent.manhattan + grid_.Distance(blank, tile - 1) - grid_.Distance(from, tile - 1);
-        // A slide along a row keeps that row's order and changes two columns, and the other way round.
-        const bool vertical = grid_.Row(from) != grid_.Row(blank);
-        const int lineA = vertical ? grid_.Row(from) : grid_.rows + grid_.Column(from);
-        const int lineB = vertical ? grid_.Row(blank) : grid_.rows + grid_.Column(blank);
         scratch_[std::size_t(blank)] = std::uint8_t(tile);
         scratch_[std::size_t(from)] = 0;
-        // Only the tile changes either line, and only the line it belongs in counts it.
         const std::uint8_t* parentLines = LinesOf(node);
-        const int homeLine = vertical ? grid_.Row(tile - 1) : grid_.rows + grid_.Column(tile - 1);
-        const int valueA =
-            homeLine == lineA ? TManhattanConflicts::LineConflicts(grid_, scratch_.data(), lineA) : parentLines[lineA];
-        const int valueB =
-            homeLine == lineB ? TManhattanConflicts::LineConflicts(grid_, scratch_.data(), lineB) : parentLines[lineB];
+        const TManhattanConflicts::TSlide slide =
+            TManhattanConflicts::Slid(grid_, scratch_.data(), parentLines, tile, from, blank);
+        const int lineA = slide.lineA, lineB = slide.lineB, valueA = slide.valueA, valueB = slide.valueB;
         const int conflicts = parent.conflicts - parentLines[lineA] - parentLines[lineB] + valueA + valueB;
         const int h = manhattan + conflicts;
         if (g + h >= limit) {  // never shorter than the best way known
@@ -167,16 +160,10 @@ TSearchEnd TBestFirst::Run(int weight, int limit, TBudget& budget, TMoves& moves
     TNode root{kNoNode, 0, 0, 0, 0, 0, board::DirNone, 0, zobrist_.Key(start_)};
     bytes_.resize(stride_);
     std::memcpy(CellsOf(0), start_.data(), std::size_t(cells_));
-    for (int cell = 0; cell < cells_; ++cell) {
-        if (start_[std::size_t(cell)] == 0)
-            root.blank = std::uint16_t(cell);
-        else
-            root.manhattan = std::uint16_t(root.manhattan + grid_.Distance(cell, start_[std::size_t(cell)] - 1));
-    }
-    for (int line = 0; line < lines_; ++line) {
-        LinesOf(0)[line] = std::uint8_t(TManhattanConflicts::LineConflicts(grid_, start_.data(), line));
-        root.conflicts = std::uint16_t(root.conflicts + LinesOf(0)[line]);
-    }
+    int manhattan = 0, conflicts = 0;
+    root.blank = std::uint16_t(TManhattanConflicts::Measure(grid_, start_.data(), manhattan, conflicts, LinesOf(0)));
+    root.manhattan = std::uint16_t(manhattan);
+    root.conflicts = std::uint16_t(conflicts);
     root.h = std::uint16_t(root.manhattan + root.conflicts);
     if (root.h == 0) {
         moves.clear();

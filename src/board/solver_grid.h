@@ -2,6 +2,7 @@
 // board model's move; the budget a search polls; and the one fingerprint of a position.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -62,6 +63,15 @@ public:
     long long Nodes() const { return nodes_; }
     // Counts the positions another budget's search looked at.
     void Add(long long nodes) { nodes_ += nodes; }
+    // What is left of it, as limits for another budget.
+    TRequest Left() const
+    {
+        TRequest left;
+        left.deadline = deadline_;
+        left.cancel = cancel_;
+        left.maxNodes = maxNodes_ > 0 ? std::max(1LL, maxNodes_ - nodes_) : 0;
+        return left;
+    }
 
 private:
     TClock::time_point deadline_;

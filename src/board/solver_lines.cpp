@@ -353,6 +353,10 @@ void PutCyclesRight(const TGrid& grid, std::vector<std::uint8_t>& cells, TBudget
             }
             if (holdsBlank) continue;
             for (const int cell : cycle) avoid[std::size_t(cell)] = 1;
+            // An even number of tiles in a cycle is an odd number of exchanges, and a way that
+            // brings the blank back where it was is an even number of moves: such a cycle can
+            // only go home with the blank's own, which the lines put right.
+            if (cycle.size() % 2 == 0) continue;
             if (skipped[std::size_t(start)] || distance >= nearestDistance) continue;
             nearest.swap(cycle);
             nearestDistance = distance;
@@ -387,6 +391,20 @@ void PutCyclesRight(const TGrid& grid, std::vector<std::uint8_t>& cells, TBudget
         way.insert(way.end(), made.begin(), made.end());
         walks.push_back(walk);
     }
+}
+
+// Whether the tiles in the cells, which all belong in them, stand an odd number of exchanges
+// from home.
+bool OddArrangement(const TGrid& grid, const std::vector<std::uint8_t>& cells, const std::vector<int>& box)
+{
+    std::vector<std::uint8_t> seen(std::size_t(grid.cells), 0);
+    int exchanges = 0;
+    for (const int start : box)
+        for (int cell = start; !seen[std::size_t(cell)]; cell = cells[std::size_t(cell)] - 1) {
+            seen[std::size_t(cell)] = 1;
+            if (cell != start) ++exchanges;
+        }
+    return exchanges % 2 != 0;
 }
 
 // Puts right, one at a time, the knots of tiles out of place that lie away from the blank:
@@ -456,6 +474,9 @@ void PutKnotsRight(const TGrid& grid, std::vector<std::uint8_t>& cells, TLineSea
         TMoves walk;
         std::vector<std::uint8_t> inBox(std::size_t(n), 0);
         for (const int cell : box) inBox[std::size_t(cell)] = 1;
+        // A box whose tiles stand an odd number of exchanges from home cannot go home with the
+        // blank back where it came in.
+        fits = fits && !OddArrangement(grid, cells, box);
         if (!fits || !WalkBeside(grid, blank, inBox, std::vector<std::uint8_t>(std::size_t(n), 0), walk)) {
             for (const int cell : knot) skipped[std::size_t(cell)] = 1;
             continue;

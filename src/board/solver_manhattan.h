@@ -28,9 +28,36 @@ public:
     // one leaving it: two moves more for every tile beyond the longest run already in order.
     static int LineConflicts(const TGrid& grid, const std::uint8_t* cells, int line);
 
+    // A position measured from scratch, for the searches that keep the estimate's parts with
+    // every position: its Manhattan distance, each line's conflicts into `lines` and their sum.
+    // Returns the blank's cell.
+    static int Measure(const TGrid& grid, const std::uint8_t* cells, int& manhattan, int& conflicts,
+                       std::uint8_t* lines);
+
+    // The two lines whose conflicts a slide may change, and their counts after it.
+    struct TSlide {
+        int lineA, lineB, valueA, valueB;
+    };
+    // The tile has just slid from one cell into the blank at the other (the cells already show
+    // it); `lines` still holds each line's conflicts from before.
+    static TSlide Slid(const TGrid& grid, const std::uint8_t* cells, const std::uint8_t* lines, int tile, int from,
+                       int to)
+    {
+        // A slide along a row keeps that row's order and changes only two columns' contents, and
+        // the other way round; only the tile changes either line, and only the line it belongs
+        // in counts it.
+        const bool vertical = grid.Row(from) != grid.Row(to);
+        TSlide slide;
+        slide.lineA = vertical ? grid.Row(from) : grid.rows + grid.Column(from);
+        slide.lineB = vertical ? grid.Row(to) : grid.rows + grid.Column(to);
+        const int homeLine = vertical ? grid.Row(tile - 1) : grid.rows + grid.Column(tile - 1);
+        slide.valueA = homeLine == slide.lineA ? LineConflicts(grid, cells, slide.lineA) : lines[slide.lineA];
+        slide.valueB = homeLine == slide.lineB ? LineConflicts(grid, cells, slide.lineB) : lines[slide.lineB];
+        return slide;
+    }
+
 private:
     int LineConflicts(int line) const { return LineConflicts(grid_, cells_, line); }
-    int Recount(int line);
 
     struct TSaved {
         int manhattan, conflicts;

@@ -9,9 +9,10 @@ namespace {
 
 // The stretches tried, in moves: short ones first, which cost least to search; the longer
 // ones take what time the others leave.
-constexpr int kStretches[] = {10, 18, 26, 34, 42};
-// The positions one stretch's search may look at before it is given up.
-constexpr long long kStretchNodes = 20000;
+constexpr int kStretches[] = {10, 18, 26, 34, 42, 56, 70};
+// The positions one stretch's search may look at before it is given up: enough for a detour
+// of some ten moves inside a stretch of forty.
+constexpr long long kStretchNodes = 200000;
 
 // The positions along the way from `at` on: position i after the first i moves.
 void Follow(const TGrid& grid, const TMoves& way, std::size_t at, std::vector<std::uint8_t>& positions)

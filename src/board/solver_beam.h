@@ -1,0 +1,82 @@
+// A beam search for boards far from home: from each layer of positions, one move apart, only
+// the `width` children nearest home by the estimate (the Manhattan distance with linear
+// conflicts) go on to the next layer, and a position met before is not met again. Unlike the
+// weighted A*, which must look at every position whose g + w h is below the knot it is in, a
+// beam always moves on: when every child is farther from home, the nearest of them still make
+// the next layer, so it untangles a knot by the few moves the knot needs instead of stalling
+// at it. It proves nothing, and it may wander: a run that has not come nearer home for
+// kStallLayers layers ends, and leaves the nearest position it met for a finish by lines.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "solver_grid.h"
+#include "solver_search.h"
+
+namespace solver::detail {
+
+class TBeam {
+public:
+    // A run that has made this many layers since it last came nearer home ends.
+    static constexpr int kStallLayers = 40;
+    // The most positions one run keeps (the way to each, and each one's fingerprint).
+    static constexpr std::size_t kMostPositions = std::size_t(1) << 21;
+    // The widest beam: two layers of it take some 10 MB on the largest board.
+    static constexpr int kMostWidth = 1 << 14;
+
+    TBeam(const TGrid& grid, const std::vector<std::uint8_t>& start);
+
+    // Looks for a way home shorter than `limit` moves with a beam of `width` positions:
+    // Found with the moves, else Stopped (the budget ran out, the beam stalled or wandered past
+    // the limit, or its positions ran out); never a proof that there is none.
+    TSearchEnd Run(int width, int limit, TBudget& budget, TMoves& moves);
+
+    // The position of the last run that came nearest home by the estimate (the first met of
+    // those as near), the way to it and its estimate.
+    void Nearest(TMoves& moves, std::vector<std::uint8_t>& cells, int& estimate) const;
+
+private:
+    struct TState {
+        std::uint64_t key;
+        std::uint16_t manhattan, conflicts, blank;
+        std::uint8_t move;
+    };
+    struct TChild {
+        std::uint32_t score, parent;
+        std::uint64_t key;
+        std::uint16_t manhattan, conflicts;
+        // The two lines the move changes and their conflicts after it.
+        std::uint8_t move, lineA, lineB, valueA, valueB;
+    };
+
+    // The candidates for the next layer from every position of this one; true when one is home.
+    bool Children(int depth, int limit, TBudget& budget, std::uint32_t& home, std::uint8_t& homeMove);
+    // The next layer from the `width` best candidates.
+    void Advance(int width, int depth);
+    // The steps from the blank to the nearest tile out of place.
+    int Reach(const std::uint8_t* cells, int blank) const;
+    void WayTo(int depth, std::uint32_t index, TMoves& moves) const;
+    // The lossy record of positions met: a newer one may take an older one's place.
+    bool Met(std::uint64_t key) const;
+    void Meet(std::uint64_t key);
+
+    const TGrid& grid_;
+    const std::vector<std::uint8_t> start_;
+    const int cells_, lines_;
+    const std::size_t stride_;
+    const TZobrist zobrist_;
+    std::vector<std::uint8_t> layer_, next_;  // each position's cells, then its lines' conflicts
+    std::vector<TState> states_, nextStates_;
+    std::vector<TChild> children_;
+    // For every layer after the first, each position's parent in the layer before and the move.
+    std::vector<std::uint32_t> trail_;
+    std::vector<std::size_t> layerAt_;
+    std::vector<std::uint64_t> met_;
+    std::vector<std::uint8_t> nearestCells_;
+    int nearestDepth_ = 0, nearestH_ = 0;
+    std::uint32_t nearestIndex_ = 0;
+};
+
+}  // namespace solver::detail
