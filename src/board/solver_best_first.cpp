@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
-#include <queue>
 
 #include "solver_manhattan.h"
 

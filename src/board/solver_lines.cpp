@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <functional>
 
 #include "solver_construct.h"
 #include "solver_queue.h"
@@ -191,6 +190,7 @@ private:
     TEnd Expand(std::uint32_t node, int weight, std::uint32_t& found)
     {
         const TNode parent = nodes_[node];
+        static_assert(kMostKnotCells <= kMostGoals, "a knot's box is searched in the same place");
         std::uint8_t at[kMostGoals + 1];
         std::memcpy(at, At(node), stride_);
         const int blank = at[k_];
