@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <iterator>
 #include <unordered_map>
 
 #include "solver_beam.h"
@@ -197,17 +196,23 @@ TRequest Share(const TRequest& limits, int share, int of = kShareOf)
 // best way known, which on a board near home find a way near the shortest within a few
 // milliseconds. From a board farther away they drive the estimate down to a few knots of tiles
 // that the estimate takes for nearly done and that need long detours, and stall there; beams
-// of growing width then go on where they stall. A beam that does not get home leaves the
-// position nearest home it met: from there the knots away from the blank are put right and
-// the way by lines finishes (the line-by-line way from where it got to when time runs out).
-// What time is left shortens the whole, which is the answer unless the way back is shorter.
-// `budget` goes on to the proof.
+// of growing width from the start then take over, since a beam always moves on. A beam that does not get home leaves
+// the position nearest home it met: from there the knots away from the blank are put right and the way by lines
+// finishes (the line-by-line way from where it got to when time runs out). What time is left shortens the whole, which
+// is the answer unless the way back is shorter. `budget` goes on to the proof.
 void SearchLarge(const TGrid& grid, const TPuzzle& puzzle, const TRequest& limits, TBudget& budget, TMoves& best,
                  bool& improved, bool& proven)
 {
     TBudget weighted(Share(limits, kWeightedShare));
-    TBestFirst search(grid, puzzle.cells);
-    RunWeights(search, weighted, best, improved, proven);
+    // The weighted searches' nearest position is all the rest needs of them: their memory, up
+    // to TBestFirst::kMemoryBytes, goes before the beams take theirs.
+    TMoves way;
+    std::vector<std::uint8_t> nearest;
+    {
+        TBestFirst search(grid, puzzle.cells);
+        RunWeights(search, weighted, best, improved, proven);
+        if (!improved && !proven) search.Nearest(way, nearest);
+    }
     budget.Add(weighted.Nodes());
     if (improved || proven) return;
     TBeam beam(grid, puzzle.cells);
@@ -271,9 +276,6 @@ void SearchLarge(const TGrid& grid, const TPuzzle& puzzle, const TRequest& limit
     }
     // No beam got home: the lines finish from the nearest position a beam met, or the weighted
     // search's when that is nearer home by the estimate.
-    TMoves way;
-    std::vector<std::uint8_t> nearest;
-    search.Nearest(way, nearest);
     TManhattanConflicts estimate(grid);
     if (beamH <= estimate.Start(nearest.data())) {
         way.swap(beamWay);
@@ -306,8 +308,9 @@ TSolution Solve(const TRequest& request)
     const TGrid grid(puzzle.columns, puzzle.rows);
 
     // The best way known so far bounds the search: only a shorter one is worth finding, and
-    // a search that rules out every shorter one proves it shortest. Without a way back, the
-    // line-by-line way comes first, whatever the budget, so that there is an answer at all.
+    // a search that rules out every shorter one proves it shortest. Without a way back, on a
+    // board the pattern searches take, the line-by-line way comes first, whatever the budget,
+    // so that there is an answer at all; a larger board's first way comes from its own searches.
     TMoves best;
     const bool wayBack = !request.wayBack.empty() && CutDetours(puzzle, grid, request.wayBack, best);
     if (best.empty() && grid.cells <= kPatternCells) Construct(grid, puzzle.cells, nullptr, best);

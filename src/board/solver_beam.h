@@ -1,6 +1,6 @@
 // A beam search for boards far from home: from each layer of positions, one move apart, only
 // the `width` children nearest home by the estimate (the Manhattan distance with linear
-// conflicts) go on to the next layer, and a position met before is not met again. Unlike the
+// conflicts) go on to the next layer, and a position met in an earlier layer is not met again. Unlike the
 // weighted A*, which must look at every position whose g + w h is below the knot it is in, a
 // beam always moves on: when every child is farther from home, the nearest of them still make
 // the next layer, so it untangles a knot by the few moves the knot needs instead of stalling
@@ -21,7 +21,7 @@ class TBeam {
 public:
     // A run that has made this many layers since it last came nearer home ends.
     static constexpr int kStallLayers = 40;
-    // The most positions one run keeps (the way to each, and each one's fingerprint).
+    // The most positions one run keeps the way to.
     static constexpr std::size_t kMostPositions = std::size_t(1) << 21;
     // The widest beam: two layers of it take some 10 MB on the largest board.
     static constexpr int kMostWidth = 1 << 14;

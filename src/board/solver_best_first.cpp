@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
-#include <queue>
 
 #include "solver_manhattan.h"
 
@@ -15,8 +13,6 @@ namespace {
 // of the queue (a node may wait there more than once).
 constexpr std::size_t kNodeOverhead = 32 + 2 * sizeof(std::uint32_t) + 3 * sizeof(std::uint64_t);
 constexpr std::size_t kFirstIndex = std::size_t(1) << 12;
-
-std::size_t Spread(std::uint64_t key) { return std::size_t((key * 0x9E3779B97F4A7C15ull) >> 17); }
 
 }  // namespace
 
@@ -35,22 +31,6 @@ TBestFirst::TBestFirst(const TGrid& grid, const std::vector<std::uint8_t>& start
     nodes_.reserve(mostNodes_);
     bytes_.reserve(mostNodes_ * stride_);
     queue_.Reserve(2 * mostNodes_);
-}
-
-std::size_t TBestFirst::Slot(std::uint64_t key) const
-{
-    const std::size_t mask = index_.size() - 1;
-    std::size_t i = Spread(key) & mask;
-    while (index_[i] != kNoNode && nodes_[index_[i]].key != key) i = (i + 1) & mask;
-    return i;
-}
-
-void TBestFirst::GrowIndex()
-{
-    std::vector<std::uint32_t> old(index_.size() * 2, kNoNode);
-    old.swap(index_);
-    for (const std::uint32_t node : old)
-        if (node != kNoNode) index_[Slot(nodes_[node].key)] = node;
 }
 
 void TBestFirst::Queue(std::uint32_t node, int weight)
@@ -106,18 +86,19 @@ void TBestFirst::Expand(std::uint32_t node, int weight, int limit, std::uint32_t
             scratch_[std::size_t(blank)] = 0;
             continue;
         }
-        std::size_t slot = Slot(key);
-        if (index_[slot] != kNoNode) {
+        const std::size_t slot = index_.Find(key, KeyOf());
+        const std::uint32_t met = index_.At(slot);
+        if (met != kNoNode) {
             // Met before: only a way there in fewer moves is news.
             scratch_[std::size_t(from)] = std::uint8_t(tile);
             scratch_[std::size_t(blank)] = 0;
-            TNode& known = nodes_[index_[slot]];
+            TNode& known = nodes_[met];
             if (known.g <= g) continue;
             known.g = std::uint16_t(g);
             known.parent = node;
             known.move = d;
             known.queued = 0;
-            Queue(index_[slot], weight);
+            Queue(met, weight);
             continue;
         }
         if (nodes_.size() >= mostNodes_) {
@@ -134,8 +115,7 @@ void TBestFirst::Expand(std::uint32_t node, int weight, int limit, std::uint32_t
         LinesOf(child)[lineB] = std::uint8_t(valueB);
         scratch_[std::size_t(from)] = std::uint8_t(tile);
         scratch_[std::size_t(blank)] = 0;
-        index_[slot] = child;
-        if (2 * nodes_.size() > index_.size()) GrowIndex();
+        index_.Put(slot, child, nodes_.size(), KeyOf());
         const TNode& nearest = nodes_[nearest_];
         if (h < nearest.h) sinceNearer_ = 0;
         if (h < nearest.h || (h == nearest.h && g < nearest.g)) nearest_ = child;
@@ -154,7 +134,7 @@ TSearchEnd TBestFirst::Run(int weight, int limit, TBudget& budget, TMoves& moves
     nodes_.clear();
     bytes_.clear();
     queue_.Clear();
-    index_.assign(kFirstIndex, kNoNode);
+    index_.Reset(kFirstIndex);
     full_ = false;
 
     TNode root{kNoNode, 0, 0, 0, 0, 0, board::DirNone, 0, zobrist_.Key(start_)};
@@ -173,7 +153,7 @@ TSearchEnd TBestFirst::Run(int weight, int limit, TBudget& budget, TMoves& moves
     nodes_.push_back(root);
     nearest_ = 0;
     sinceNearer_ = 0;
-    index_[Slot(root.key)] = 0;
+    index_.Put(index_.Find(root.key, KeyOf()), 0, nodes_.size(), KeyOf());
     Queue(0, weight);
 
     while (!queue_.Empty()) {

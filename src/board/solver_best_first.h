@@ -57,14 +57,15 @@ private:
         std::uint64_t key;
     };
     static constexpr std::uint32_t kExpanded = 0xFFFFFFFFu;
-    static constexpr std::uint32_t kNoNode = 0xFFFFFFFFu;
+    static constexpr std::uint32_t kNoNode = TNodeIndex::kNoNode;
 
     std::uint8_t* CellsOf(std::uint32_t node) { return &bytes_[std::size_t(node) * stride_]; }
     const std::uint8_t* CellsOf(std::uint32_t node) const { return &bytes_[std::size_t(node) * stride_]; }
     std::uint8_t* LinesOf(std::uint32_t node) { return CellsOf(node) + cells_; }
-    // The node that holds this position, or the free slot where it would go.
-    std::size_t Slot(std::uint64_t key) const;
-    void GrowIndex();
+    auto KeyOf() const
+    {
+        return [this](std::uint32_t node) { return nodes_[node].key; };
+    }
     void Queue(std::uint32_t node, int weight);
     void Expand(std::uint32_t node, int weight, int limit, std::uint32_t& home);
     void WayTo(std::uint32_t node, TMoves& moves) const;
@@ -76,8 +77,8 @@ private:
     const std::size_t mostNodes_;
     const TZobrist zobrist_;
     std::vector<TNode> nodes_;
-    std::vector<std::uint8_t> bytes_;   // each node's cells, then its lines' conflicts
-    std::vector<std::uint32_t> index_;  // open addressing by key, kNoNode for a free slot
+    std::vector<std::uint8_t> bytes_;  // each node's cells, then its lines' conflicts
+    TNodeIndex index_;
     TBestQueue queue_;
     std::vector<std::uint8_t> scratch_;
     std::uint32_t nearest_ = 0;

@@ -1,7 +1,5 @@
 #include "solver_grid.h"
 
-#include <cstdlib>
-
 namespace solver::detail {
 
 TGrid::TGrid(int columnCount, int rowCount)

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <functional>
 
 #include "solver_construct.h"
 #include "solver_queue.h"
@@ -37,7 +36,7 @@ constexpr int kMostKnotCells = 30;
 // The most tiles one search puts in place: a line of the widest board.
 constexpr int kMostGoals = board::kMaxSide;
 
-constexpr std::uint32_t kNoNode = 0xFFFFFFFFu;
+constexpr std::uint32_t kNoNode = TNodeIndex::kNoNode;
 
 // Makes the moves on the cells and appends them to the way.
 void Make(const TGrid& grid, std::vector<std::uint8_t>& cells, const TMoves& moves, TMoves& way)
@@ -131,12 +130,9 @@ private:
         return manhattan + nearest - 1;
     }
 
-    std::size_t Slot(std::uint64_t key) const
+    auto KeyOf() const
     {
-        const std::size_t mask = index_.size() - 1;
-        std::size_t i = std::size_t((key * 0x9E3779B97F4A7C15ull) >> 17) & mask;
-        while (index_[i] != kNoNode && nodes_[index_[i]].key != key) i = (i + 1) & mask;
-        return i;
+        return [this](std::uint32_t node) { return nodes_[node].key; };
     }
 
     void Queue(std::uint32_t node, int weight)
@@ -153,7 +149,7 @@ private:
         places_.assign(stride_, 0);
         boards_.assign(cells.begin(), cells.end());
         heap_.Clear();
-        index_.assign(std::size_t(1) << 12, kNoNode);
+        index_.Reset(std::size_t(1) << 12);
         TNode root{kNoNode, 0, 0, 0, 0, board::DirNone, 0, 0};
         std::uint8_t* at = At(0);
         for (int cell = 0; cell < grid_.cells; ++cell) {
@@ -175,7 +171,7 @@ private:
             found = 0;
             return TEnd::Found;
         }
-        index_[Slot(root.key)] = 0;
+        index_.Put(index_.Find(root.key, KeyOf()), 0, nodes_.size(), KeyOf());
         Queue(0, weight);
         while (!heap_.Empty()) {
             std::uint32_t node;
@@ -194,6 +190,7 @@ private:
     TEnd Expand(std::uint32_t node, int weight, std::uint32_t& found)
     {
         const TNode parent = nodes_[node];
+        static_assert(kMostKnotCells <= kMostGoals, "a knot's box is searched in the same place");
         std::uint8_t at[kMostGoals + 1];
         std::memcpy(at, At(node), stride_);
         const int blank = at[k_];
@@ -219,14 +216,15 @@ private:
                 manhattan += grid_.Distance(blank, home) - grid_.Distance(from, home);
             }
             const int g = parent.g + 1;
-            const std::size_t slot = Slot(key);
-            if (index_[slot] != kNoNode) {
-                TNode& known = nodes_[index_[slot]];
+            const std::size_t slot = index_.Find(key, KeyOf());
+            const std::uint32_t met = index_.At(slot);
+            if (met != kNoNode) {
+                TNode& known = nodes_[met];
                 if (known.expanded || known.g <= g) continue;
                 known.g = std::uint16_t(g);
                 known.parent = node;
                 known.move = d;
-                Queue(index_[slot], weight);
+                Queue(met, weight);
                 continue;
             }
             if (nodes_.size() >= kMostNodes || g >= TBestQueue::kMostMoves) {
@@ -246,8 +244,7 @@ private:
             std::memcpy(&boards_[std::size_t(child) * n], &boards_[std::size_t(node) * n], n);
             boards_[std::size_t(child) * n + std::size_t(blank)] = std::uint8_t(tile);
             boards_[std::size_t(child) * n + std::size_t(from)] = 0;
-            index_[slot] = child;
-            if (2 * nodes_.size() > index_.size()) Grow();
+            index_.Put(slot, child, nodes_.size(), KeyOf());
             if (manhattan == 0) {
                 found = child;
                 end = TEnd::Found;
@@ -257,14 +254,6 @@ private:
         }
         for (int i = 0; i < k_; ++i) occupant_[at[i]] = 0;
         return end;
-    }
-
-    void Grow()
-    {
-        std::vector<std::uint32_t> old(index_.size() * 2, kNoNode);
-        old.swap(index_);
-        for (const std::uint32_t node : old)
-            if (node != kNoNode) index_[Slot(nodes_[node].key)] = node;
     }
 
     const TGrid& grid_;
@@ -278,7 +267,7 @@ private:
     std::vector<std::uint8_t> places_;
     std::vector<std::uint8_t> boards_;  // each node's cells
     std::vector<std::uint8_t> isGoal_;
-    std::vector<std::uint32_t> index_;
+    TNodeIndex index_;
     TBestQueue heap_;
 };
 

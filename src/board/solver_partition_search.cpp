@@ -43,10 +43,7 @@ TPartitionSearch::TPartitionSearch(const TGrid& grid, const TPatternTables& tabl
         return side == 0 || !mirrored ? cell : grid.Column(cell) * grid.columns + grid.Row(cell);
     };
     auto sideTile = [&](int side, int tile) { return tile == 0 ? 0 : sideCell(side, tile - 1) + 1; };
-    for (int cell = 0; cell < grid.cells; ++cell) {
-        mirror_[cell] = std::uint8_t(sideCell(1, cell));
-        nibble_[cell] = std::uint64_t(1) << (4 * cell);
-    }
+    for (int cell = 0; cell < grid.cells; ++cell) mirror_[cell] = std::uint8_t(sideCell(1, cell));
     for (int side = 0; side < kSides; ++side) {
         for (int tile = 1; tile < grid.cells; ++tile) {
             const TPatternTables::TMember& m = tables.member[sideTile(side, tile)][0];
@@ -118,7 +115,7 @@ bool TPartitionSearch::Down(int depth, unsigned blank, unsigned back, std::uint6
     const std::uint8_t* const atMirrored = mirrored_ + blankMirrored;
     const std::int8_t* const toward = toward_[blank][0];
     const TSlot* const slots = slot_;
-    const int sum0 = int(sums & 0xFFFF), sum1 = int(sums >> 16);
+    const int sum0 = int(sums % kReflectionSum), sum1 = int(sums / kReflectionSum);
     TChild children[4];  // four at the start, three below
     int made = 0;
     // One side's slot after the tile slides `distance` in that side's numbering: along a line
@@ -157,7 +154,7 @@ bool TPartitionSearch::Down(int depth, unsigned blank, unsigned back, std::uint6
             const int offset1 = horizontal ? offset * columns : offset / columns;
             child.slot1 = side(t, 1, -offset1, delta_[tile][1], atMirrored + std::min(offset1, 0), horizontal, change1);
             child.h = child.manhattan + 2 * std::max(sum0 + change0, sum1 + change1);
-            child.sums = int(sums) + change0 + change1 * 0x10000;
+            child.sums = int(sums) + change0 + change1 * int(kReflectionSum);
         } else {
             child.h = child.manhattan + 2 * (sum0 + change0);
             child.sums = int(sums) + change0;
@@ -188,7 +185,7 @@ bool TPartitionSearch::Down(int depth, unsigned blank, unsigned back, std::uint6
             continue;
         }
         const unsigned tile = child.tile, from = child.from;
-        const std::uint64_t moved = key ^ tile * (nibble_[from] | nibble_[blank]);
+        const std::uint64_t moved = TSeen::Moved(key, int(tile), int(from), int(blank));
         if (seen_.Known(moved, depth + 1)) continue;
         path_[size_t(depth)] = child.d;
         if (child.h == 0) {
@@ -257,7 +254,7 @@ TSearchResult TPartitionSearch::Run(const std::vector<std::uint8_t>& start, int 
         bound_ = bound;
         over_ = INT_MAX;
         const bool found = (this->*down)(0, unsigned(blank), board::DirNone, key, manhattan_,
-                                         unsigned(sum_[0]) | unsigned(sum_[1]) << 16);
+                                         unsigned(sum_[0]) + unsigned(sum_[1]) * kReflectionSum);
         over = over_;
         if (found) return TSearchEnd::Found;
         return budget.Stopped() ? TSearchEnd::Stopped : TSearchEnd::Exhausted;

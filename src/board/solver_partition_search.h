@@ -36,6 +36,8 @@ private:
     // The position and its reflection; on a board that is not square, the position alone.
     static constexpr int kSides = 2;
     static constexpr int kMaxSlots = kSides * kMaxGroups;
+    // Both sides' sums of excesses travel in one word, the reflection's times this.
+    static constexpr unsigned kReflectionSum = 1u << 16;
     // The moves from the start within which children are entered in the order of their
     // estimates; deeper, in the order of the directions. On the fifty, 5 meets 11,792,394
     // positions; 0, 14,036,214.
@@ -60,8 +62,8 @@ private:
 
     int Start(const std::uint8_t* cells);
     // One position of the depth-first search, `depth` moves from the start with the blank at
-    // `blank`; `back` is the move that would undo the last; the sums of both sides are the low
-    // and high halves of `sums`. True once path_ holds a way home.
+    // `blank`; `back` is the move that would undo the last; `sums` holds both sides' sums of
+    // excesses, as kReflectionSum says. True once path_ holds a way home.
     template <int kColumns, int kBits, bool kMirror>
     bool Down(int depth, unsigned blank, unsigned back, std::uint64_t key, int manhattan, unsigned sums);
 
@@ -82,8 +84,6 @@ private:
     int manhattan_ = 0;
     // The iteration's bound, and the least moves plus estimate beyond it met so far.
     int bound_ = 0, over_ = 0;
-    // A cell's place in the word that holds a position for TSeen: one in its four bits.
-    std::uint64_t nibble_[kPatternCells] = {};
 
     // The position, and the same cells numbered as the reflection numbers them.
     std::uint8_t cells_[kPatternCells] = {};

@@ -1,7 +1,7 @@
-// The queue of the best-first searches: positions by priority, the least first, and of those
-// alike the one reached by more moves (the deeper is nearer its goal). A position may wait in
-// it more than once, when a shorter way to it is found; the caller knows the older place as
-// stale by its moves.
+// What the best-first searches share: the queue, positions by priority, the least first, and
+// of those alike the one reached by more moves (the deeper is nearer its goal), where a
+// position may wait more than once, when a shorter way to it is found, the caller knowing the
+// older place as stale by its moves; and the index of the positions met, by their keys.
 #pragma once
 
 #include <algorithm>
@@ -41,6 +41,41 @@ public:
 
 private:
     std::vector<std::uint64_t> heap_;
+};
+
+// The node of each position a search has met, by the position's key: open addressing over a
+// table of a power of two slots, kept at most half full. `keyOf(node)` gives a node's key.
+class TNodeIndex {
+public:
+    static constexpr std::uint32_t kNoNode = 0xFFFFFFFFu;
+
+    void Reset(std::size_t slots) { slots_.assign(slots, kNoNode); }
+    // The slot that holds the node of `key`, or the free one it would take.
+    template <class TKeyOf>
+    std::size_t Find(std::uint64_t key, const TKeyOf& keyOf) const
+    {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t i = std::size_t((key * 0x9E3779B97F4A7C15ull) >> 17) & mask;
+        while (slots_[i] != kNoNode && keyOf(slots_[i]) != key) i = (i + 1) & mask;
+        return i;
+    }
+    // The node in a slot Find gave, kNoNode for none.
+    std::uint32_t At(std::size_t slot) const { return slots_[slot]; }
+    // Puts `node` in a free slot Find gave; `nodes` is how many the search now holds, and past
+    // half the slots the table doubles.
+    template <class TKeyOf>
+    void Put(std::size_t slot, std::uint32_t node, std::size_t nodes, const TKeyOf& keyOf)
+    {
+        slots_[slot] = node;
+        if (2 * nodes <= slots_.size()) return;
+        std::vector<std::uint32_t> old(slots_.size() * 2, kNoNode);
+        old.swap(slots_);
+        for (const std::uint32_t n : old)
+            if (n != kNoNode) slots_[Find(keyOf(n), keyOf)] = n;
+    }
+
+private:
+    std::vector<std::uint32_t> slots_;
 };
 
 }  // namespace solver::detail

@@ -35,9 +35,7 @@ struct TSearchResult {
 // 128 KB and stays in the core's own cache beside the pattern tables' hottest lines.
 class TSeen {
 public:
-    // `fingerprints`: on any board, with keys that may be shared (TZobrist), for a search
-    // that need not prove what it finds.
-    explicit TSeen(int cells, bool fingerprints = false) : slots_(cells <= 16 || fingerprints ? kSlots : 0) {}
+    explicit TSeen(int cells) : slots_(cells <= 16 ? kSlots : 0) {}
     bool On() const { return !slots_.empty(); }
     static std::uint64_t Key(const std::vector<std::uint8_t>& cells)
     {
