@@ -11,7 +11,8 @@ namespace {
 
 // What a node takes besides its cells and lines: the node itself, its share of the index and
 // of the queue (a node may wait there more than once).
-constexpr std::size_t kNodeOverhead = 32 + 2 * sizeof(std::uint32_t) + 3 * sizeof(std::uint64_t);
+constexpr std::size_t kQueuePlaces = 3;
+constexpr std::size_t kNodeOverhead = 32 + 2 * sizeof(std::uint32_t) + kQueuePlaces * sizeof(std::uint64_t);
 constexpr std::size_t kFirstIndex = std::size_t(1) << 12;
 
 }  // namespace
@@ -30,7 +31,7 @@ TBestFirst::TBestFirst(const TGrid& grid, const std::vector<std::uint8_t>& start
     // holds, some milliseconds at the ceiling, and pages not yet written cost nothing.
     nodes_.reserve(mostNodes_);
     bytes_.reserve(mostNodes_ * stride_);
-    queue_.Reserve(2 * mostNodes_);
+    queue_.Reserve(kQueuePlaces * mostNodes_);
 }
 
 void TBestFirst::Queue(std::uint32_t node, int weight)
