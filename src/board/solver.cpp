@@ -316,19 +316,27 @@ TSolution Solve(const TRequest& request)
     const TGrid grid(puzzle.columns, puzzle.rows);
 
     // The best way known so far bounds the search: only a shorter one is worth finding, and
-    // a search that rules out every shorter one proves it shortest. Without a way back, on a
-    // board the pattern searches take, the line-by-line way comes first, whatever the budget,
-    // so that there is an answer at all; a larger board's first way comes from its own searches.
+    // a search that rules out every shorter one proves it shortest. On a board the pattern
+    // searches take, the line-by-line way comes first, whatever the budget: it takes well under
+    // a millisecond there, it is an answer when there is no way back, and with one the shorter
+    // of the two bounds the search, which then has the whole budget. A larger board's first
+    // way comes from its own searches.
     TMoves best;
     const bool wayBack = !request.wayBack.empty() && CutDetours(puzzle, grid, request.wayBack, best);
-    if (best.empty() && grid.cells <= kPatternCells) Construct(grid, puzzle.cells, nullptr, best);
+    const bool small = grid.cells <= kPatternCells;
+    if (small) {
+        TMoves built;
+        if (Construct(grid, puzzle.cells, nullptr, built) && (best.empty() || built.size() < best.size()))
+            best.swap(built);
+    }
 
-    // With a way back the search comes first, and the last quarter of a deadline is kept for
-    // the line-by-line way, which on a board far from home may be the shorter of the two.
+    // With a way back on a larger board the search comes first, and the last quarter of a
+    // deadline is kept for the line-by-line way, which on a board far from home may be the
+    // shorter of the two.
     TRequest searchLimits = request;
     const bool deadline = request.deadline != TClock::time_point::max();
     const TClock::time_point now = TClock::now();
-    if (wayBack && deadline && request.deadline > now)
+    if (wayBack && !small && deadline && request.deadline > now)
         searchLimits.deadline = now + (request.deadline - now) * kSearchShare / kShareOf;
     TBudget budget(searchLimits);
     TSearchResult search;
@@ -364,7 +372,7 @@ TSolution Solve(const TRequest& request)
     }
     // The board is not home, so no empty way can be a shortest one.
     solution.shortest = (search.end == TSearchEnd::Exhausted || provenBest) && !best.empty();
-    if (wayBack && !solution.shortest && !improved) {
+    if (wayBack && !small && !solution.shortest && !improved) {
         TBudget rest(request);
         TMoves built;
         if (Construct(grid, puzzle.cells, &rest, built) && built.size() < best.size()) best.swap(built);
