@@ -205,6 +205,53 @@ void LargeBoardsWithoutAWayBack()
     }
 }
 
+// A board as the game deals it in a round (its shuffle: 5 moves in the first round and 3 more
+// each round, never the reverse of the draw before) after 100 random moves of a player.
+TPuzzle GameBoard(int columns, int rows, int round, std::mt19937& random)
+{
+    TPuzzle p = solver::HomePuzzle(columns, rows);
+    std::uint8_t previous = board::DirNone;
+    for (int made = 0; made < 5 + 3 * (round - 1);) {
+        std::uint8_t d;
+        do {
+            d = std::uint8_t(std::uniform_int_distribution<int>(board::DirUp, board::DirLeft)(random));
+        } while (previous != board::DirNone && d == board::Opposite(previous));
+        previous = d;
+        made += solver::ApplyMove(p, d);
+    }
+    Walk(p, 100, random);
+    return p;
+}
+
+// The solver's own way on boards as the game deals them, without a way back: near the bound
+// on the whole. Ranked by the estimate alone, the beams leave knots behind the blank that only
+// the finish by lines puts right, at two to five times the bound on some of these boards and
+// twice the bounds' sum over all of them; ranked by the blank's detour as well, they keep to
+// what is left to do. A budget in positions, as above.
+void GameBoardsNearTheBound()
+{
+    const struct {
+        int columns, rows, round;
+    } cases[] = {{12, 9, 10}, {12, 9, 30}, {12, 12, 30}, {30, 8, 30}, {17, 15, 10}, {17, 15, 30}};
+    constexpr double kMostTimesTheBounds = 1.4;
+    std::mt19937 random(20270102);
+    int moves = 0, bounds = 0;
+    for (const auto& c : cases)
+        for (int seed = 0; seed < 2; ++seed) {
+            const TPuzzle p = GameBoard(c.columns, c.rows, c.round, random);
+            TRequest request;
+            request.puzzle = p;
+            request.maxNodes = 1000000;
+            const TSolution s = solver::Solve(request);
+            Check(s.Ok() && LeadsHome(p, s.moves), std::to_string(c.columns) + "x" + std::to_string(c.rows) +
+                                                       " of round " + std::to_string(c.round) + ": the way leads home");
+            moves += int(s.moves.size());
+            bounds += solver::LowerBound(p);
+        }
+    Check(moves <= kMostTimesTheBounds * bounds,
+          "the game's boards: " + std::to_string(moves) + " moves in all, the bounds' sum " + std::to_string(bounds));
+}
+
 void EveryShapeWithoutAWayBack()
 {
     // A shuffled board of every shape the game can hold, solved at once with no way back to
@@ -534,6 +581,7 @@ int main(int argc, char** argv)
         ShortestOnSmallBoards();
         LargeBoardsNeverBeatTheWayBack();
         LargeBoardsWithoutAWayBack();
+        GameBoardsNearTheBound();
         EveryShapeWithoutAWayBack();
     }
     return plain::Summary();

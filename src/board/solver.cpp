@@ -28,21 +28,16 @@ namespace {
 constexpr int kShareOf = 4;
 constexpr int kSearchShare = 3;
 // On a large board without a way back the weighted searches take half the time (they seldom
-// need it: they stall first). The first beam takes a third of what is left: on a board far
-// from home it stalls, and the finish by lines needs the rest. Wider beams, when they follow,
-// take three quarters, the rest going to the finish and to shortening the way.
+// need it: they stall first). The beams take three quarters of what is left, the rest going
+// to the finish and to shortening the way.
 constexpr int kWeightedShare = 2;
-constexpr int kFirstBeamShare = 1;  // of kFirstBeamOf
-constexpr int kFirstBeamOf = 3;
-constexpr int kWiderBeamsShare = 3;
+constexpr int kBeamsShare = 3;
 // The first beam's width: quick, and near home enough. A wider one keeps more ways through a
 // knot open; each is at most kWidthGrowth times the last, and kWidthMargin of what the time
 // left would allow at the last one's cost, since a wider beam also goes a little deeper.
 constexpr int kFirstWidth = 64;
 constexpr int kWidthGrowth = 4;
 constexpr double kWidthMargin = 0.8;
-// The estimate of about three knots (two tiles swapped or three turned count four).
-constexpr int kFewKnots = 12;
 
 int BlankCell(const TPuzzle& puzzle)
 {
@@ -196,10 +191,12 @@ TRequest Share(const TRequest& limits, int share, int of = kShareOf)
 // best way known, which on a board near home find a way near the shortest within a few
 // milliseconds. From a board farther away they drive the estimate down to a few knots of tiles
 // that the estimate takes for nearly done and that need long detours, and stall there; beams
-// of growing width from the start then take over, since a beam always moves on. A beam that does not get home leaves
-// the position nearest home it met: from there the knots away from the blank are put right and the way by lines
-// finishes (the line-by-line way from where it got to when time runs out). What time is left shortens the whole, which
-// is the answer unless the way back is shorter. `budget` goes on to the proof.
+// from the start then take over, since a beam always moves on: one narrow, then wider ones
+// and ones that rank by other weights, each bounded by the best way known. On a board where
+// no beam gets home, the way finishes from the position nearest home a beam met: the knots
+// away from the blank are put right and the way by lines finishes (the line-by-line way from
+// where it got to when time runs out). What time is left shortens the best way, which is the
+// answer unless the way back is shorter. `budget` goes on to the proof.
 void SearchLarge(const TGrid& grid, const TPuzzle& puzzle, const TRequest& limits, TBudget& budget, TMoves& best,
                  bool& improved, bool& proven)
 {
@@ -221,9 +218,9 @@ void SearchLarge(const TGrid& grid, const TPuzzle& puzzle, const TRequest& limit
     int beamH = INT_MAX;
     // One beam's run, bounded by the best way known; the nearest position of one that does not
     // get home is kept when it is the nearest yet.
-    auto runBeam = [&](int width, TBudget& part) {
+    auto runBeam = [&](int width, TBudget& part, int kind) {
         TMoves found;
-        if (beam.Run(width, best.empty() ? INT_MAX : int(best.size()), part, found) == TSearchEnd::Found) {
+        if (beam.Run(width, best.empty() ? INT_MAX : int(best.size()), part, found, kind) == TSearchEnd::Found) {
             best = std::move(found);
             improved = true;
             return;
@@ -238,58 +235,69 @@ void SearchLarge(const TGrid& grid, const TPuzzle& puzzle, const TRequest& limit
             beamCells.swap(cells);
         }
     };
-    TClock::time_point start = TClock::now();
-    TBudget first(Share(budget.Left(), kFirstBeamShare, kFirstBeamOf));
-    runBeam(kFirstWidth, first);
-    budget.Add(first.Nodes());
-    // A beam that stalled farther from home than a few knots is on a board where a wider one
-    // stalls too, and the finish by lines needs the time more. After one that got home, or
-    // stalled a few knots short (whose finish costs little), wider beams follow, each as wide
-    // as the time left allows by what the last one cost.
-    if (improved || beamH <= kFewKnots) {
-        TBudget wider(Share(budget.Left(), kWiderBeamsShare));
-        int width = kFirstWidth;
-        long long cost = first.Nodes();
-        TClock::duration took = TClock::now() - start;
-        while (!wider.Stopped()) {
-            const TRequest left = wider.Left();
-            double room = double(kWidthGrowth);
-            if (left.maxNodes > 0) room = std::min(room, double(left.maxNodes) / double(std::max(1LL, cost)));
-            if (left.deadline != TClock::time_point::max())
-                room = std::min(room, std::chrono::duration<double>(left.deadline - TClock::now()).count() /
-                                          std::max(1e-6, std::chrono::duration<double>(took).count()));
-            // Without a deadline or a limit of positions, the widest beam ends the widening.
-            const int next = int(std::min(width * room * kWidthMargin, double(TBeam::kMostWidth)));
-            if (next < width + width / 2) break;
-            const long long before = wider.Nodes();
-            start = TClock::now();
-            runBeam(next, wider);
-            cost = wider.Nodes() - before;
-            took = TClock::now() - start;
-            width = next;
+    // The finish by lines from the nearest position met, a beam's or the weighted search's.
+    auto finish = [&]() {
+        TManhattanConflicts estimate(grid);
+        const bool beamNearer = beamH <= estimate.Start(nearest.data());
+        TMoves finished = beamNearer ? beamWay : way;
+        if (!SolveByLines(grid, beamNearer ? beamCells : nearest, budget, finished)) {
+            finished.clear();
+            Construct(grid, puzzle.cells, nullptr, finished);
         }
-        budget.Add(wider.Nodes());
+        if (best.empty() || (!finished.empty() && finished.size() < best.size())) {
+            best.swap(finished);
+            improved = true;
+        }
+    };
+    // The first beam, in at most three quarters of the time. The beams after it grow in width,
+    // each as wide as the time left allows by what the last one cost, in three quarters of
+    // what is left; the rest shortens the way or finishes it. Wider than the time allows, a
+    // beam ends unfinished.
+    int width = 0;
+    long long cost = 0;
+    TClock::duration took{};
+    TBudget first(Share(budget.Left(), kBeamsShare));
+    auto measured = [&](int w, int kind, TBudget& part) {
+        const long long before = part.Nodes();
+        const TClock::time_point start = TClock::now();
+        runBeam(w, part, kind);
+        cost = part.Nodes() - before;
+        took = TClock::now() - start;
+        width = w;
+    };
+    measured(kFirstWidth, 0, first);
+    budget.Add(first.Nodes());
+    // A first beam that stalls before it has come half way home is on a dense board, where
+    // wider beams stall too and the finish by lines needs the time: it comes first, and the
+    // beams after it look for a shorter way.
+    if (!improved && beamH > TManhattanConflicts(grid).Start(puzzle.cells.data()) / 2) finish();
+    TBudget beams(Share(budget.Left(), kBeamsShare));
+    // How many times the last beam's width the time or the positions left allow.
+    auto room = [&]() {
+        const TRequest left = beams.Left();
+        double times = double(kWidthGrowth);
+        if (left.maxNodes > 0) times = std::min(times, double(left.maxNodes) / double(std::max(1LL, cost)));
+        if (left.deadline != TClock::time_point::max())
+            times = std::min(times, std::chrono::duration<double>(left.deadline - TClock::now()).count() /
+                                        std::max(1e-6, std::chrono::duration<double>(took).count()));
+        return times * kWidthMargin;
+    };
+    while (!beams.Stopped() && width < TBeam::kMostWidth) {
+        // Without a deadline or a limit of positions, the widest beam ends the widening.
+        const int next = int(std::min(width * room(), double(TBeam::kMostWidth)));
+        if (next < width + width / 2) break;
+        measured(next, 0, beams);
     }
-    if (improved) {
-        ShortenWay(grid, puzzle.cells, best, budget);
-        return;
+    // A wider beam seldom finds a much shorter way; one that ranks by other weights now and
+    // then does. Each is as wide as the last one, or as the time left allows.
+    for (int kind = 1; kind < TBeam::kKinds && !beams.Stopped(); ++kind) {
+        const int next = int(std::min(double(width), width * room()));
+        if (next < kFirstWidth) break;
+        measured(next, kind, beams);
     }
-    // No beam got home: the lines finish from the nearest position a beam met, or the weighted
-    // search's when that is nearer home by the estimate.
-    TManhattanConflicts estimate(grid);
-    if (beamH <= estimate.Start(nearest.data())) {
-        way.swap(beamWay);
-        nearest.swap(beamCells);
-    }
-    if (!SolveByLines(grid, nearest, budget, way)) {
-        way.clear();
-        Construct(grid, puzzle.cells, nullptr, way);
-    }
-    ShortenWay(grid, puzzle.cells, way, budget);
-    if (best.empty() || (!way.empty() && way.size() < best.size())) {
-        best.swap(way);
-        improved = true;
-    }
+    budget.Add(beams.Nodes());
+    if (!improved) finish();
+    ShortenWay(grid, puzzle.cells, best, budget);
 }
 
 }  // namespace
@@ -308,19 +316,27 @@ TSolution Solve(const TRequest& request)
     const TGrid grid(puzzle.columns, puzzle.rows);
 
     // The best way known so far bounds the search: only a shorter one is worth finding, and
-    // a search that rules out every shorter one proves it shortest. Without a way back, on a
-    // board the pattern searches take, the line-by-line way comes first, whatever the budget,
-    // so that there is an answer at all; a larger board's first way comes from its own searches.
+    // a search that rules out every shorter one proves it shortest. On a board the pattern
+    // searches take, the line-by-line way comes first, whatever the budget: it takes well under
+    // a millisecond there, it is an answer when there is no way back, and with one the shorter
+    // of the two bounds the search, which then has the whole budget. A larger board's first
+    // way comes from its own searches.
     TMoves best;
     const bool wayBack = !request.wayBack.empty() && CutDetours(puzzle, grid, request.wayBack, best);
-    if (best.empty() && grid.cells <= kPatternCells) Construct(grid, puzzle.cells, nullptr, best);
+    const bool small = grid.cells <= kPatternCells;
+    if (small) {
+        TMoves built;
+        if (Construct(grid, puzzle.cells, nullptr, built) && (best.empty() || built.size() < best.size()))
+            best.swap(built);
+    }
 
-    // With a way back the search comes first, and the last quarter of a deadline is kept for
-    // the line-by-line way, which on a board far from home may be the shorter of the two.
+    // With a way back on a larger board the search comes first, and the last quarter of a
+    // deadline is kept for the line-by-line way, which on a board far from home may be the
+    // shorter of the two.
     TRequest searchLimits = request;
     const bool deadline = request.deadline != TClock::time_point::max();
     const TClock::time_point now = TClock::now();
-    if (wayBack && deadline && request.deadline > now)
+    if (wayBack && !small && deadline && request.deadline > now)
         searchLimits.deadline = now + (request.deadline - now) * kSearchShare / kShareOf;
     TBudget budget(searchLimits);
     TSearchResult search;
@@ -356,7 +372,7 @@ TSolution Solve(const TRequest& request)
     }
     // The board is not home, so no empty way can be a shortest one.
     solution.shortest = (search.end == TSearchEnd::Exhausted || provenBest) && !best.empty();
-    if (wayBack && !solution.shortest && !improved) {
+    if (wayBack && !small && !solution.shortest && !improved) {
         TBudget rest(request);
         TMoves built;
         if (Construct(grid, puzzle.cells, &rest, built) && built.size() < best.size()) best.swap(built);

@@ -18,8 +18,16 @@ constexpr int kMoveBits = 2;
 // more and the steps the blank needs to reach the nearest tile out of place. A conflict counted
 // once looks as cheap as two steps of distance but costs a detour, and a knot the blank has
 // left behind costs its way back; weighted more, both are put right while the blank is there.
-constexpr int kConflictWeight = 2;
-constexpr int kReachWeight = 2;
+// And by the blank's detour, at about half the weight of the rest: a tile left out of place
+// off the blank's way home costs the blank's walk there and back, which the estimate does not
+// see, so a beam without it finishes near home and leaves knots behind it that cost more than
+// the moves it saved. The detour keeps the blank beside what is still to do.
+struct TWeights {
+    int conflicts, reach, detour, of;  // the detour's weight is detour / of, the rest's of / of
+};
+// The weights of each kind of run: the first is the best on its own; the others find other
+// ways, now and then shorter ones.
+constexpr TWeights kWeights[TBeam::kKinds] = {{2, 2, 1, 2}, {2, 1, 1, 2}, {2, 2, 3, 4}};
 
 }  // namespace
 
@@ -28,7 +36,12 @@ TBeam::TBeam(const TGrid& grid, const std::vector<std::uint8_t>& start)
       start_(start),
       cells_(grid.cells),
       lines_(grid.rows + grid.columns),
-      stride_(std::size_t(cells_ + lines_)),
+      diagonals_(grid.rows + grid.columns - 1),
+      linesAt_(std::size_t(cells_)),
+      rowsAt_(linesAt_ + std::size_t(lines_)),
+      columnsAt_(rowsAt_ + std::size_t(grid.rows)),
+      diagonalsAt_(columnsAt_ + std::size_t(grid.columns)),
+      stride_(diagonalsAt_ + std::size_t(diagonals_)),
       zobrist_(grid.cells)
 {
 }
@@ -78,13 +91,67 @@ int TBeam::Reach(const std::uint8_t* cells, int blank) const
     return 1;
 }
 
+TBeam::TLeast TBeam::CountAstray(const std::uint8_t* cells, int blank, std::uint8_t* counts) const
+{
+    std::memset(counts, 0, stride_ - rowsAt_);
+    TLeast least{kNone, kNone, kNone};
+    for (int cell = 0; cell < cells_; ++cell) {
+        if (cell == blank || cells[cell] == cell + 1) continue;
+        const int row = grid_.Row(cell), column = grid_.Column(cell);
+        ++counts[row];
+        ++counts[grid_.rows + column];
+        ++counts[grid_.rows + grid_.columns + row + column];
+        least.row = std::min(least.row, std::uint8_t(row));
+        least.column = std::min(least.column, std::uint8_t(column));
+        least.diagonal = std::min(least.diagonal, std::uint8_t(row + column));
+    }
+    return least;
+}
+
+TBeam::TLeast TBeam::LeastAfter(const std::uint8_t* counts, TLeast least, int from, int to, bool leaves,
+                                bool lands) const
+{
+    // One kind of line at a time: its counts, how many there are, the line of `from` and `to`.
+    auto after = [&](std::uint8_t was, const std::uint8_t* count, int size, int lineFrom, int lineTo) {
+        int at = was;
+        if (lands && lineTo < at) return std::uint8_t(lineTo);
+        if (!leaves || lineFrom != at) return was;
+        // The least line lost the cell the tile left: the next line with a cell out of place.
+        for (; at < size; ++at)
+            if (int(count[at]) - (lineFrom == at) + (lands && lineTo == at) > 0) return std::uint8_t(at);
+        return kNone;
+    };
+    const std::uint8_t* rows = counts;
+    const std::uint8_t* columns = rows + grid_.rows;
+    const std::uint8_t* diagonals = columns + grid_.columns;
+    return {after(least.row, rows, grid_.rows, grid_.Row(from), grid_.Row(to)),
+            after(least.column, columns, grid_.columns, grid_.Column(from), grid_.Column(to)),
+            after(least.diagonal, diagonals, diagonals_, grid_.Row(from) + grid_.Column(from),
+                  grid_.Row(to) + grid_.Column(to))};
+}
+
+int TBeam::Detour(int blank, TLeast least) const
+{
+    if (least.row == kNone) return 0;
+    // The blank's way by a cell and then home is the sum of two distances, each the largest of
+    // its signed sums; home is the last cell, so over all cells out of place only the least
+    // row, column and diagonal matter.
+    const int row = grid_.Row(blank), column = grid_.Column(blank);
+    const int last = grid_.rows + grid_.columns - 2;
+    const int byFarthest = last + std::max(std::max(row + column - 2 * least.diagonal, row - column - 2 * least.row),
+                                           std::max(column - row - 2 * least.column, -row - column));
+    return byFarthest - (last - row - column);
+}
+
 bool TBeam::Children(int depth, int limit, TBudget& budget, std::uint32_t& home, std::uint8_t& homeMove)
 {
+    const TWeights& weights = kWeights[kind_];
     children_.clear();
     for (std::size_t s = 0; s < states_.size(); ++s) {
         const TState state = states_[s];
         std::uint8_t* cells = &layer_[s * stride_];
-        const std::uint8_t* lines = cells + cells_;
+        const std::uint8_t* lines = cells + linesAt_;
+        const std::uint8_t* counts = cells + rowsAt_;
         const int blank = state.blank;
         for (std::uint8_t d = board::DirUp; d <= board::DirLeft; ++d) {
             if (depth > 0 && d == board::Opposite(state.move)) continue;
@@ -101,6 +168,7 @@ bool TBeam::Children(int depth, int limit, TBudget& budget, std::uint32_t& home,
                 state.conflicts - lines[slide.lineA] - lines[slide.lineB] + slide.valueA + slide.valueB;
             const int h = manhattan + conflicts;
             const int reach = tile - 1 == blank && h > 0 ? Reach(cells, from) : 1;
+            const TLeast least = LeastAfter(counts, state.least, from, blank, tile - 1 != from, tile - 1 != blank);
             cells[from] = std::uint8_t(tile);
             cells[blank] = 0;
             // The record is looked at last: its read, often from memory, overlaps the counting.
@@ -110,10 +178,11 @@ bool TBeam::Children(int depth, int limit, TBudget& budget, std::uint32_t& home,
                 homeMove = d;
                 return true;
             }
-            children_.push_back({std::uint32_t(manhattan + kConflictWeight * conflicts + kReachWeight * (reach - 1)),
-                                 std::uint32_t(s), key, std::uint16_t(manhattan), std::uint16_t(conflicts), d,
-                                 std::uint8_t(slide.lineA), std::uint8_t(slide.lineB), std::uint8_t(slide.valueA),
-                                 std::uint8_t(slide.valueB)});
+            const int score = weights.of * (manhattan + weights.conflicts * conflicts + weights.reach * (reach - 1)) +
+                              weights.detour * Detour(from, least);
+            children_.push_back({std::uint32_t(score), std::uint32_t(s), key, std::uint16_t(manhattan),
+                                 std::uint16_t(conflicts), d, std::uint8_t(slide.lineA), std::uint8_t(slide.lineB),
+                                 std::uint8_t(slide.valueA), std::uint8_t(slide.valueB), least});
         }
     }
     return false;
@@ -140,11 +209,24 @@ void TBeam::Advance(int width, int depth)
         std::memcpy(to, &layer_[std::size_t(c.parent) * stride_], stride_);
         const int blank = parent.blank;
         const int from = grid_.Mover(blank, c.move);
-        to[blank] = to[from];
+        const int tile = to[from];
+        to[blank] = std::uint8_t(tile);
         to[from] = 0;
-        to[cells_ + c.lineA] = c.valueA;
-        to[cells_ + c.lineB] = c.valueB;
-        nextStates_[i] = {c.key, c.manhattan, c.conflicts, std::uint16_t(from), c.move};
+        to[linesAt_ + c.lineA] = c.valueA;
+        to[linesAt_ + c.lineB] = c.valueB;
+        // The cell the tile left no longer counts (the blank is there), and the one it landed in
+        // counts when it is out of place there.
+        const int step[] = {from, blank};
+        for (int k = 0; k < 2; ++k) {
+            if (tile - 1 == step[k]) continue;
+            const int row = grid_.Row(step[k]), column = grid_.Column(step[k]);
+            const int by = k == 0 ? -1 : 1;
+            to[rowsAt_ + std::size_t(row)] = std::uint8_t(to[rowsAt_ + std::size_t(row)] + by);
+            to[columnsAt_ + std::size_t(column)] = std::uint8_t(to[columnsAt_ + std::size_t(column)] + by);
+            to[diagonalsAt_ + std::size_t(row + column)] =
+                std::uint8_t(to[diagonalsAt_ + std::size_t(row + column)] + by);
+        }
+        nextStates_[i] = {c.key, c.manhattan, c.conflicts, std::uint16_t(from), c.move, c.least};
         trail_.push_back(c.parent << kMoveBits | std::uint32_t(c.move - board::DirUp));
         Meet(c.key);
         if (c.manhattan + c.conflicts < nearestH_) {
@@ -158,8 +240,9 @@ void TBeam::Advance(int width, int depth)
     states_.swap(nextStates_);
 }
 
-TSearchEnd TBeam::Run(int width, int limit, TBudget& budget, TMoves& moves)
+TSearchEnd TBeam::Run(int width, int limit, TBudget& budget, TMoves& moves, int kind)
 {
+    kind_ = std::clamp(kind, 0, kKinds - 1);
     width = std::clamp(width, 1, kMostWidth);
     met_.assign(std::size_t(1) << kMetBits, 0);
     trail_.clear();
@@ -167,9 +250,10 @@ TSearchEnd TBeam::Run(int width, int limit, TBudget& budget, TMoves& moves)
     layer_.assign(stride_, 0);
     std::memcpy(layer_.data(), start_.data(), std::size_t(cells_));
     int manhattan = 0, conflicts = 0;
-    const int blank = TManhattanConflicts::Measure(grid_, start_.data(), manhattan, conflicts, &layer_[cells_]);
-    const TState root{zobrist_.Key(start_), std::uint16_t(manhattan), std::uint16_t(conflicts), std::uint16_t(blank),
-                      board::DirNone};
+    const int blank = TManhattanConflicts::Measure(grid_, start_.data(), manhattan, conflicts, &layer_[linesAt_]);
+    const TState root{zobrist_.Key(start_),     std::uint16_t(manhattan),
+                      std::uint16_t(conflicts), std::uint16_t(blank),
+                      board::DirNone,           CountAstray(start_.data(), blank, &layer_[rowsAt_])};
     states_.assign(1, root);
     Meet(root.key);
     nearestCells_ = start_;

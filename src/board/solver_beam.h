@@ -25,23 +25,33 @@ public:
     static constexpr std::size_t kMostPositions = std::size_t(1) << 21;
     // The widest beam: two layers of it take some 10 MB on the largest board.
     static constexpr int kMostWidth = 1 << 14;
+    // How many kinds of run there are, each ranking positions by its own weights.
+    static constexpr int kKinds = 3;
 
     TBeam(const TGrid& grid, const std::vector<std::uint8_t>& start);
 
-    // Looks for a way home shorter than `limit` moves with a beam of `width` positions:
-    // Found with the moves, else Stopped (the budget ran out, the beam stalled or wandered past
-    // the limit, or its positions ran out); never a proof that there is none.
-    TSearchEnd Run(int width, int limit, TBudget& budget, TMoves& moves);
+    // Looks for a way home shorter than `limit` moves with a beam of `width` positions, ranked
+    // by the weights of `kind` (0 to kKinds - 1): Found with the moves, else Stopped (the budget
+    // ran out, the beam stalled or wandered past the limit, or its positions ran out); never a
+    // proof that there is none.
+    TSearchEnd Run(int width, int limit, TBudget& budget, TMoves& moves, int kind = 0);
 
     // The position of the last run that came nearest home by the estimate (the first met of
     // those as near), the way to it and its estimate.
     void Nearest(TMoves& moves, std::vector<std::uint8_t>& cells, int& estimate) const;
 
 private:
+    // Of the cells whose tile is out of place (not the blank's), the least row, column and
+    // diagonal (row plus column); kNone when every tile is home.
+    static constexpr std::uint8_t kNone = 0xFF;
+    struct TLeast {
+        std::uint8_t row, column, diagonal;
+    };
     struct TState {
         std::uint64_t key;
         std::uint16_t manhattan, conflicts, blank;
         std::uint8_t move;
+        TLeast least;
     };
     struct TChild {
         std::uint32_t score, parent;
@@ -49,6 +59,7 @@ private:
         std::uint16_t manhattan, conflicts;
         // The two lines the move changes and their conflicts after it.
         std::uint8_t move, lineA, lineB, valueA, valueB;
+        TLeast least;
     };
 
     // The candidates for the next layer from every position of this one; true when one is home.
@@ -57,6 +68,14 @@ private:
     void Advance(int width, int depth);
     // The steps from the blank to the nearest tile out of place.
     int Reach(const std::uint8_t* cells, int blank) const;
+    // Counts the cells out of place by row, column and diagonal into `counts`, and their least.
+    TLeast CountAstray(const std::uint8_t* cells, int blank, std::uint8_t* counts) const;
+    // The least row, column and diagonal out of place after a tile slides from `from` into the
+    // blank at `to`: `leaves` when it was out of place at `from`, `lands` when it is at `to`.
+    TLeast LeastAfter(const std::uint8_t* counts, TLeast least, int from, int to, bool leaves, bool lands) const;
+    // How much longer than its own way home the blank's way is when it first goes by the tile
+    // out of place farthest from that way.
+    int Detour(int blank, TLeast least) const;
     void WayTo(int depth, std::uint32_t index, TMoves& moves) const;
     // The lossy record of positions met: a newer one may take an older one's place.
     bool Met(std::uint64_t key) const;
@@ -64,10 +83,11 @@ private:
 
     const TGrid& grid_;
     const std::vector<std::uint8_t> start_;
-    const int cells_, lines_;
-    const std::size_t stride_;
+    const int cells_, lines_, diagonals_;
+    // Where a position's record holds its lines' conflicts and its counts of cells out of place.
+    const std::size_t linesAt_, rowsAt_, columnsAt_, diagonalsAt_, stride_;
     const TZobrist zobrist_;
-    std::vector<std::uint8_t> layer_, next_;  // each position's cells, then its lines' conflicts
+    std::vector<std::uint8_t> layer_, next_;  // each position's cells, its lines' conflicts, its counts
     std::vector<TState> states_, nextStates_;
     std::vector<TChild> children_;
     // For every layer after the first, each position's parent in the layer before and the move.
@@ -75,6 +95,7 @@ private:
     std::vector<std::size_t> layerAt_;
     std::vector<std::uint64_t> met_;
     std::vector<std::uint8_t> nearestCells_;
+    int kind_ = 0;
     int nearestDepth_ = 0, nearestH_ = 0;
     std::uint32_t nearestIndex_ = 0;
 };

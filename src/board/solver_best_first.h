@@ -30,8 +30,10 @@ public:
     static constexpr int kWeights[] = {3 * kWeightUnit / 2, 5 * kWeightUnit / 4, 9 * kWeightUnit / 8, kWeightUnit};
     // A run that has looked at this many positions since it last came nearer home by the
     // estimate stops as if out of time: it is in a knot that the estimate does not see, and
-    // what is left of the time serves better elsewhere.
-    static constexpr long long kStall = 20000;
+    // what is left of the time serves the beams better. On 5 x 4 and 5 x 5, where a run
+    // gets home, it gets home well within this; on larger boards a stall costs a millisecond
+    // or two where 20,000 positions cost up to fourteen.
+    static constexpr long long kStall = 2000;
     // The most memory a run's positions take.
     static constexpr std::size_t kMemoryBytes = std::size_t(48) << 20;
 

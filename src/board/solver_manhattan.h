@@ -51,7 +51,9 @@ public:
         slide.lineA = vertical ? grid.Row(from) : grid.rows + grid.Column(from);
         slide.lineB = vertical ? grid.Row(to) : grid.rows + grid.Column(to);
         const int homeLine = vertical ? grid.Row(tile - 1) : grid.rows + grid.Column(tile - 1);
-        slide.valueA = homeLine == slide.lineA ? LineConflicts(grid, cells, slide.lineA) : lines[slide.lineA];
+        // A tile leaving a line in order leaves it in order.
+        slide.valueA = homeLine == slide.lineA && lines[slide.lineA] != 0 ? LineConflicts(grid, cells, slide.lineA)
+                                                                          : lines[slide.lineA];
         slide.valueB = homeLine == slide.lineB ? LineConflicts(grid, cells, slide.lineB) : lines[slide.lineB];
         return slide;
     }

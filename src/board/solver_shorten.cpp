@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "solver_search.h"
+
 namespace solver::detail {
 
 namespace {
@@ -35,66 +37,30 @@ void Follow(const TGrid& grid, const TMoves& way, std::size_t at, std::vector<st
 }  // namespace
 
 TWayBetween::TWayBetween(const TGrid& grid, TBudget& budget)
-    : grid_(grid), budget_(budget), cells_(std::size_t(grid.cells)), target_(std::size_t(grid.cells) + 1)
+    : grid_(grid), budget_(budget), estimate_(grid), labelled_(std::size_t(grid.cells))
 {
 }
 
 bool TWayBetween::Find(const std::uint8_t* from, const std::uint8_t* to, int limit, long long mostNodes, TMoves& moves)
 {
-    std::memcpy(cells_.data(), from, std::size_t(grid_.cells));
-    int h = 0;
-    for (int cell = 0; cell < grid_.cells; ++cell) target_[to[cell]] = cell;
-    for (int cell = 0; cell < grid_.cells; ++cell) {
-        const int tile = cells_[std::size_t(cell)];
-        if (tile == 0)
-            blank_ = cell;
-        else
-            h += grid_.Distance(cell, target_[std::size_t(tile)]);
-    }
-    nodes_ = 0;
-    mostNodes_ = mostNodes;
-    path_.assign(std::size_t(limit), board::DirNone);
-    for (int bound = h; bound < limit; bound += 2) {
-        stopped_ = false;
-        if (Down(0, h, bound)) {
-            moves.assign(path_.begin(), path_.begin() + depth_);
-            return true;
-        }
-        if (stopped_) return false;
-    }
-    return false;
-}
-
-bool TWayBetween::Down(int depth, int h, int bound)
-{
-    if (h == 0) {
-        depth_ = depth;
-        return true;
-    }
-    for (std::uint8_t d = board::DirUp; d <= board::DirLeft; ++d) {
-        if (depth > 0 && d == board::Opposite(path_[std::size_t(depth) - 1])) continue;
-        const int from = grid_.Mover(blank_, d);
-        if (from < 0) continue;
-        if (++nodes_ > mostNodes_ || budget_.Spend()) {
-            stopped_ = true;
-            return false;
-        }
-        const int tile = cells_[std::size_t(from)];
-        const int home = target_[std::size_t(tile)];
-        const int child = h + grid_.Distance(blank_, home) - grid_.Distance(from, home);
-        if (depth + 1 + child > bound) continue;
-        const int blank = blank_;
-        cells_[std::size_t(blank)] = std::uint8_t(tile);
-        cells_[std::size_t(from)] = 0;
-        blank_ = from;
-        path_[std::size_t(depth)] = d;
-        const bool found = Down(depth + 1, child, bound);
-        cells_[std::size_t(from)] = std::uint8_t(tile);
-        cells_[std::size_t(blank)] = 0;
-        blank_ = blank;
-        if (found || stopped_) return found;
-    }
-    return false;
+    // Each tile is named after its cell in `to`, which makes `to` home to the search and its
+    // estimate. On a board of 16 cells or fewer the search keys a position by four bits a
+    // cell, which a tile named 16 would not fit: such a target is not searched.
+    const int n = grid_.cells;
+    if (n <= 16 && to[n - 1] != 0) return false;
+    std::uint8_t label[board::kMaxTiles + 1] = {};
+    for (int cell = 0; cell < n; ++cell)
+        if (to[cell] != 0) label[to[cell]] = std::uint8_t(cell + 1);
+    for (int cell = 0; cell < n; ++cell) labelled_[std::size_t(cell)] = from[cell] == 0 ? 0 : label[from[cell]];
+    TRequest part = budget_.Left();
+    part.maxNodes = part.maxNodes > 0 ? std::min(part.maxNodes, mostNodes) : mostNodes;
+    TBudget stretch(part);
+    TSearchResult found = IdaStar(grid_, labelled_, estimate_, limit, stretch);
+    budget_.Add(stretch.Nodes());
+    budget_.Expired();
+    if (found.end != TSearchEnd::Found) return false;
+    moves = std::move(found.moves);
+    return true;
 }
 
 void ShortenWay(const TGrid& grid, const std::vector<std::uint8_t>& start, TMoves& way, TBudget& budget)

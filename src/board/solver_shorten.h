@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "solver_grid.h"
+#include "solver_manhattan.h"
 
 namespace solver::detail {
 
 // IDA* from one position to another, the estimate each tile's distance from its cell in the
-// other.
+// other with the linear conflicts.
 class TWayBetween {
 public:
     TWayBetween(const TGrid& grid, TBudget& budget);
@@ -20,16 +21,10 @@ public:
     bool Find(const std::uint8_t* from, const std::uint8_t* to, int limit, long long mostNodes, TMoves& moves);
 
 private:
-    bool Down(int depth, int h, int bound);
-
     const TGrid& grid_;
     TBudget& budget_;
-    std::vector<std::uint8_t> cells_;
-    std::vector<int> target_;  // by tile, 0 the blank
-    TMoves path_;
-    int blank_ = 0, depth_ = 0;
-    long long nodes_ = 0, mostNodes_ = 0;
-    bool stopped_ = false;
+    TManhattanConflicts estimate_;
+    std::vector<std::uint8_t> labelled_;  // the first position, each tile named after its cell in the other
 };
 
 // Shortens the way from the cells, which must lead home, while the budget lasts.
