@@ -26,8 +26,9 @@ struct TWeights {
     int conflicts, reach, detour, of;  // the detour's weight is detour / of, the rest's of / of
 };
 // The weights of each kind of run: the first is the best on its own; the others find other
-// ways, now and then shorter ones.
-constexpr TWeights kWeights[TBeam::kKinds] = {{2, 2, 1, 2}, {2, 1, 1, 2}, {2, 2, 3, 4}};
+// ways, now and then shorter ones. The second, without the detour, is the one for boards where
+// the blank's ways are short: on 5 x 5 it finds ways a sixth shorter now and then.
+constexpr TWeights kWeights[TBeam::kKinds] = {{2, 2, 1, 2}, {2, 2, 0, 1}, {2, 1, 1, 2}, {2, 2, 3, 4}};
 
 }  // namespace
 

@@ -26,7 +26,7 @@ public:
     // The widest beam: two layers of it take some 10 MB on the largest board.
     static constexpr int kMostWidth = 1 << 14;
     // How many kinds of run there are, each ranking positions by its own weights.
-    static constexpr int kKinds = 3;
+    static constexpr int kKinds = 4;
 
     TBeam(const TGrid& grid, const std::vector<std::uint8_t>& start);
 
