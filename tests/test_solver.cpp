@@ -205,13 +205,12 @@ void LargeBoardsWithoutAWayBack()
     }
 }
 
-// A board as the game deals it in a round (its shuffle: 5 moves in the first round and 3 more
-// each round, never the reverse of the draw before) after 100 random moves of a player.
-TPuzzle GameBoard(int columns, int rows, int round, std::mt19937& random)
+// A shuffle as the game's: random moves, never the reverse of the draw before (a draw off the
+// board still counting as drawn).
+void Shuffle(TPuzzle& p, int moves, std::mt19937& random)
 {
-    TPuzzle p = solver::HomePuzzle(columns, rows);
     std::uint8_t previous = board::DirNone;
-    for (int made = 0; made < 5 + 3 * (round - 1);) {
+    for (int made = 0; made < moves;) {
         std::uint8_t d;
         do {
             d = std::uint8_t(std::uniform_int_distribution<int>(board::DirUp, board::DirLeft)(random));
@@ -219,6 +218,14 @@ TPuzzle GameBoard(int columns, int rows, int round, std::mt19937& random)
         previous = d;
         made += solver::ApplyMove(p, d);
     }
+}
+
+// A board as the game deals it in a round (its shuffle of 5 moves in the first round and 3 more
+// each round) after 100 random moves of a player.
+TPuzzle GameBoard(int columns, int rows, int round, std::mt19937& random)
+{
+    TPuzzle p = solver::HomePuzzle(columns, rows);
+    Shuffle(p, 5 + 3 * (round - 1), random);
     Walk(p, 100, random);
     return p;
 }

@@ -36,6 +36,9 @@ constexpr int kBeamsShare = 3;
 // knot open; each is at most kWidthGrowth times the last, and kWidthMargin of what the time
 // left would allow at the last one's cost, since a wider beam also goes a little deeper.
 constexpr int kFirstWidth = 64;
+// The most moves above the lower bound at which the beams leave the rest of the time to the
+// proof: five of its rounds, about 25 ms on 12 x 9 near home.
+constexpr int kProofGap = 10;
 constexpr int kWidthGrowth = 4;
 constexpr double kWidthMargin = 0.8;
 
@@ -267,10 +270,15 @@ void SearchLarge(const TGrid& grid, const TPuzzle& puzzle, const TRequest& limit
     };
     measured(kFirstWidth, 0, first);
     budget.Add(first.Nodes());
+    const int bound = TManhattanConflicts(grid).Start(puzzle.cells.data());
+    // A way within a few moves of the bound is left to the proof that follows, which finds a
+    // shorter one if there is one: on a board near home it ends within the time, where more
+    // beams would only use it up.
+    auto nearBound = [&]() { return !best.empty() && int(best.size()) - bound <= kProofGap; };
     // A first beam that stalls before it has come half way home is on a dense board, where
     // wider beams stall too and the finish by lines needs the time: it comes first, and the
     // beams after it look for a shorter way.
-    if (!improved && beamH > TManhattanConflicts(grid).Start(puzzle.cells.data()) / 2) finish();
+    if (!improved && beamH > bound / 2) finish();
     TBudget beams(Share(budget.Left(), kBeamsShare));
     // How many times the last beam's width the time or the positions left allow.
     auto room = [&]() {
@@ -282,7 +290,7 @@ void SearchLarge(const TGrid& grid, const TPuzzle& puzzle, const TRequest& limit
                                         std::max(1e-6, std::chrono::duration<double>(took).count()));
         return times * kWidthMargin;
     };
-    while (!beams.Stopped() && width < TBeam::kMostWidth) {
+    while (!beams.Stopped() && width < TBeam::kMostWidth && !nearBound()) {
         // Without a deadline or a limit of positions, the widest beam ends the widening.
         const int next = int(std::min(width * room(), double(TBeam::kMostWidth)));
         if (next < width + width / 2) break;
@@ -290,7 +298,7 @@ void SearchLarge(const TGrid& grid, const TPuzzle& puzzle, const TRequest& limit
     }
     // A wider beam seldom finds a much shorter way; one that ranks by other weights now and
     // then does. Each is as wide as the last one, or as the time left allows.
-    for (int kind = 1; kind < TBeam::kKinds && !beams.Stopped(); ++kind) {
+    for (int kind = 1; kind < TBeam::kKinds && !beams.Stopped() && !nearBound(); ++kind) {
         const int next = int(std::min(double(width), width * room()));
         if (next < kFirstWidth) break;
         measured(next, kind, beams);
