@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <random>
 #include <sstream>
@@ -316,6 +317,37 @@ void BudgetsAnswerWithTheBestKnown()
     }
 }
 
+// Limits far beyond what a search reaches change nothing: the largest count of positions and
+// a deadline centuries away give the same way, proven the same, after the same positions as a
+// limit the search stays well within. On large boards near home, which the weighted searches
+// and the proof finish long before it.
+void LimitsNeverReachedChangeNothing()
+{
+    std::mt19937 random(20270102);
+    for (const int length : {40, 60, 80, 100}) {
+        TPuzzle p = solver::HomePuzzle(12, 9);
+        Walk(p, length, random);
+        TRequest within;
+        within.puzzle = p;
+        within.maxNodes = 1000000000;
+        TRequest most = within, far = within;
+        most.maxNodes = std::numeric_limits<long long>::max();
+        far.deadline = solver::TClock::time_point::max() - std::chrono::hours(1);
+        const TSolution s = solver::Solve(within);
+        Check(s.Ok() && LeadsHome(p, s.moves) && s.nodes < within.maxNodes,
+              "12x9 after " + std::to_string(length) + " moves: solved within the limit");
+        for (const TRequest* request : {&most, &far}) {
+            const TSolution t = solver::Solve(*request);
+            Check(t.moves == s.moves && t.shortest == s.shortest && t.nodes == s.nodes,
+                  "12x9 after " + std::to_string(length) + " moves, " +
+                      (request == &most ? "the most positions" : "a deadline centuries away") + ": " +
+                      std::to_string(t.moves.size()) + " moves after " + std::to_string(t.nodes) +
+                      " positions, within the limit " + std::to_string(s.moves.size()) + " after " +
+                      std::to_string(s.nodes));
+        }
+    }
+}
+
 void AProvenWayStaysShortestMoveByMove()
 {
     // The game plays a proven way one key at a time: every rest of it must be shortest too.
@@ -584,6 +616,7 @@ int main(int argc, char** argv)
         TablesAreBuiltOnlyWhenAsked();
         TableFilesAreChecked();
         BudgetsAnswerWithTheBestKnown();
+        LimitsNeverReachedChangeNothing();
         AProvenWayStaysShortestMoveByMove();
         ShortestOnSmallBoards();
         LargeBoardsNeverBeatTheWayBack();

@@ -179,14 +179,22 @@ void RunWeights(TBestFirst& search, TBudget& budget, TMoves& best, bool& improve
     }
 }
 
+// `share` of `of` of an amount of time or positions, divided first: the product of the largest
+// ones would overflow.
+template <class TAmount>
+TAmount PartOf(TAmount whole, int share, int of)
+{
+    return whole / of * share + whole % of * share / of;
+}
+
 // Limits for a part of the time and of the positions left: `share` of `of`.
 TRequest Share(const TRequest& limits, int share, int of = kShareOf)
 {
     TRequest part = limits;
     const TClock::time_point now = TClock::now();
     if (part.deadline != TClock::time_point::max() && part.deadline > now)
-        part.deadline = now + (part.deadline - now) * share / of;
-    if (limits.maxNodes > 0) part.maxNodes = std::max(1LL, limits.maxNodes * share / of);
+        part.deadline = now + PartOf(part.deadline - now, share, of);
+    if (limits.maxNodes > 0) part.maxNodes = std::max(1LL, PartOf(limits.maxNodes, share, of));
     return part;
 }
 
@@ -345,7 +353,7 @@ TSolution Solve(const TRequest& request)
     const bool deadline = request.deadline != TClock::time_point::max();
     const TClock::time_point now = TClock::now();
     if (wayBack && !small && deadline && request.deadline > now)
-        searchLimits.deadline = now + (request.deadline - now) * kSearchShare / kShareOf;
+        searchLimits.deadline = now + PartOf(request.deadline - now, kSearchShare, kShareOf);
     TBudget budget(searchLimits);
     TSearchResult search;
     bool improved = false;    // a way found by the searches for large boards: no line-by-line way after it
