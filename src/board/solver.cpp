@@ -246,8 +246,11 @@ void SearchLarge(const TGrid& grid, const TPuzzle& puzzle, const TRequest& limit
             beamCells.swap(cells);
         }
     };
-    // The finish by lines from the nearest position met, a beam's or the weighted search's.
+    // The finish by lines from the nearest position met, a beam's or the weighted search's;
+    // the estimate there, so that a later finish runs only from nearer home.
+    int finishedAt = INT_MAX;
     auto finish = [&]() {
+        finishedAt = beamH;
         TManhattanConflicts estimate(grid);
         const bool beamNearer = beamH <= estimate.Start(nearest.data());
         TMoves finished = beamNearer ? beamWay : way;
@@ -312,7 +315,7 @@ void SearchLarge(const TGrid& grid, const TPuzzle& puzzle, const TRequest& limit
         measured(next, kind, beams);
     }
     budget.Add(beams.Nodes());
-    if (!improved) finish();
+    if (!improved && beamH < finishedAt) finish();
     ShortenWay(grid, puzzle.cells, best, budget);
 }
 
