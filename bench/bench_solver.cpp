@@ -236,15 +236,21 @@ void Latency(const char* what, const TRequest& base, int rounds)
                     : (", the way back " + std::to_string(solver::CancelPairs(base.wayBack).size())).c_str());
 }
 
+// Where the build put the shipped tables, beside this program.
+std::string TablesDir()
+{
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string dir = length > 0 ? std::string(self, std::size_t(length)) : std::string();
+    return dir.substr(0, dir.find_last_of('/')) + "/../share/jogak/";
+}
+
 // The first key on each of the fifty, as the game has it: no tables in memory, the build's
 // files read at the key and the read counted in the budget. Proven count and the lengths
 // against the shortest.
 void FirstPress(const std::vector<TPosition>& positions)
 {
-    char self[4096];
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string dir = length > 0 ? std::string(self, std::size_t(length)) : std::string();
-    dir = dir.substr(0, dir.find_last_of('/')) + "/../share/jogak/";
+    const std::string dir = TablesDir();
     int proven = 0;
     std::vector<double> ratios, ms;
     for (const TPosition& p : positions) {
@@ -268,6 +274,60 @@ void FirstPress(const std::vector<TPosition>& positions)
         "median %.2f, longest %.2f x the shortest\n",
         bench::Median(ms), proven, kHintBudgetMs, bench::Median(ratios),
         *std::max_element(ratios.begin(), ratios.end()));
+}
+
+// The first key on random positions of each shape with shipped tables, as the game has it:
+// the file read at the key, and a way back (here the line-by-line way, as after a shuffle the
+// game's own way back is long too). How many are proven within the hint's budget, and how long
+// the slowest took.
+void FirstPressRandom()
+{
+    const std::string dir = TablesDir();
+    const struct {
+        int columns, rows, count;
+    } shapes[] = {{4, 4, 60}, {5, 3, 50}, {3, 5, 50}};
+    std::mt19937 random(20270102);
+    std::string figures;
+    for (const auto& shape : shapes) {
+        int proven = 0;
+        std::vector<double> ms;
+        for (int i = 0; i < shape.count; ++i) {
+            TPuzzle p = solver::HomePuzzle(shape.columns, shape.rows);
+            std::shuffle(p.cells.begin(), p.cells.end(), random);
+            TRequest line;
+            line.puzzle = p;
+            line.useTables = false;
+            line.deadline = solver::DeadlineIn(0);
+            TSolution back = solver::Solve(line);
+            if (back.refusal == solver::TRefusal::Unreachable) {
+                // Half the arrangements cannot reach home; exchanging two tiles mends that.
+                const std::size_t a = p.cells[0] ? 0 : 2, b = p.cells[1] ? 1 : 2;
+                std::swap(p.cells[a], p.cells[b]);
+                line.puzzle = p;
+                back = solver::Solve(line);
+            }
+            solver::DropTables();
+            const Clock::time_point start = Clock::now();
+            TRequest request;
+            request.puzzle = p;
+            request.wayBack = back.moves;
+            request.deadline = start + std::chrono::milliseconds(kHintBudgetMs);
+            if (!solver::LoadTables(shape.columns, shape.rows,
+                                    dir + solver::TablesFileName(shape.columns, shape.rows))) {
+                std::printf("first press: no tables in %s\n", dir.c_str());
+                return;
+            }
+            proven += solver::Solve(request).shortest;
+            ms.push_back(MsSince(start));
+        }
+        figures += (figures.empty() ? "" : ", ") + std::to_string(shape.columns) + " x " + std::to_string(shape.rows) +
+                   " " + std::to_string(proven) + " of " + std::to_string(shape.count);
+        char slowest[64];
+        std::snprintf(slowest, sizeof slowest, " (slowest %.1f ms)", *std::max_element(ms.begin(), ms.end()));
+        figures += slowest;
+    }
+    std::printf("first press on random positions (tables read at the key, a way back): %s proven within %d ms\n",
+                figures.c_str(), kHintBudgetMs);
 }
 
 // A board as the game makes it for a round: its shuffle (random directions, never the reverse
@@ -389,6 +449,7 @@ int main(int argc, char** argv)
     const int wrong = FiftyShortest(positions);
     CostPerNode(positions);
     FirstPress(positions);
+    FirstPressRandom();
 
     std::mt19937 random(20261221);
     TRequest shuffled;
