@@ -207,7 +207,7 @@ void LargeBoardsWithoutAWayBack()
 }
 
 // A shuffle as the game's: random moves, never the reverse of the draw before (a draw off the
-// board still counting as drawn).
+// board still counting as drawn; none before the first rules out Right, as the game's does).
 void Shuffle(TPuzzle& p, int moves, std::mt19937& random)
 {
     std::uint8_t previous = board::DirNone;
@@ -215,7 +215,7 @@ void Shuffle(TPuzzle& p, int moves, std::mt19937& random)
         std::uint8_t d;
         do {
             d = std::uint8_t(std::uniform_int_distribution<int>(board::DirUp, board::DirLeft)(random));
-        } while (previous != board::DirNone && d == board::Opposite(previous));
+        } while (std::abs(int(previous) - int(d)) == 2);
         previous = d;
         made += solver::ApplyMove(p, d);
     }
