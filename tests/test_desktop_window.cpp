@@ -5,6 +5,7 @@
 #include "toolkit/application.h"
 #include "toolkit/sysutils.h"
 
+#include <QCursor>
 #include <QProcess>
 #include <QStyleHints>
 #include <QTemporaryDir>
@@ -66,10 +67,17 @@ void SendTwoClicks(const QStringList& arguments, const ReleaseCounter& counter)
     QCOMPARE(xdotool.exitCode(), 0);
 }
 
-QStringList At(const TMyImg* tile)
+QPoint CenterOf(const TMyImg* tile) { return tile->mapToGlobal(tile->rect().center()); }
+
+// The pointer's move to the middle of the tile from where it is, `from`, waiting until the server
+// has moved it. xdotool's wait for a move that is not needed, to where the pointer already is,
+// lasts 15 s, so that one goes without the wait.
+QStringList At(const TMyImg* tile, const QPoint& from)
 {
-    const QPoint at = tile->mapToGlobal(tile->rect().center());
-    return {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y())};
+    const QPoint at = CenterOf(tile);
+    QStringList move = {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())};
+    if (at != from) move.insert(1, QStringLiteral("--sync"));
+    return move;
 }
 
 }  // namespace
@@ -110,13 +118,13 @@ private slots:
         QVERIFY(next && far);
         QStringList arguments;
         if (twoTiles)
-            arguments << At(far) << QStringLiteral("click") << QStringLiteral("1") << At(next)
-                      << QStringLiteral("click") << QStringLiteral("1");
+            arguments << At(far, QCursor::pos()) << QStringLiteral("click") << QStringLiteral("1")
+                      << At(next, CenterOf(far)) << QStringLiteral("click") << QStringLiteral("1");
         else
             // Both clicks go to the server at once, so that a busy machine cannot hold the
             // second one back past the double-click time.
-            arguments << At(next) << QStringLiteral("click") << QStringLiteral("--repeat") << QStringLiteral("2")
-                      << QStringLiteral("--delay") << QStringLiteral("0") << QStringLiteral("1");
+            arguments << At(next, QCursor::pos()) << QStringLiteral("click") << QStringLiteral("--repeat")
+                      << QStringLiteral("2") << QStringLiteral("--delay") << QStringLiteral("0") << QStringLiteral("1");
         const std::vector<int> before = Cells();
         const int beeped = tk::BeepCount();
         ReleaseCounter counter;
@@ -154,7 +162,7 @@ private slots:
                 if (board::IsDirection(MoveDirection(std::uint8_t(r), std::uint8_t(c)))) next = TileGrid[r][c];
         QVERIFY(next);
         // The clicks' spacing is the tool's own: the game sees the times the server gives them.
-        QStringList arguments = At(next);
+        QStringList arguments = At(next, QCursor::pos());
         arguments << QStringLiteral("click") << QStringLiteral("--repeat") << QStringLiteral("2")
                   << QStringLiteral("--delay") << QString::number(apart) << QStringLiteral("1");
         const std::vector<int> before = Cells();

@@ -210,7 +210,15 @@ wait_focus_back() {
   fail "$1: the keyboard focus is on $(xdotool getwindowfocus 2>/dev/null), not on the main window $WIN"
   return 1
 }
-click_at() { xdotool mousemove --sync "$1" "$2" click 1 2>/dev/null; }
+# xdotool's wait for a move that is not needed, to where the pointer already is, lasts 15 s:
+# there the click goes without the move.
+click_at() {
+  if [[ "$(xdotool getmouselocation --shell 2>/dev/null | tr '\n' ' ')" == "X=$1 Y=$2 "* ]]; then
+    xdotool click 1 2>/dev/null
+  else
+    xdotool mousemove --sync "$1" "$2" click 1 2>/dev/null
+  fi
+}
 
 # ---------------------------------------------------------------- the board on screen
 
