@@ -36,11 +36,11 @@ constexpr int kBeamsShare = 3;
 // knot open; each is at most kWidthGrowth times the last, and kWidthMargin of what the time
 // left would allow at the last one's cost, since a wider beam also goes a little deeper.
 constexpr int kFirstWidth = 64;
+constexpr int kWidthGrowth = 4;
+constexpr double kWidthMargin = 0.8;
 // The most moves above the lower bound at which the beams leave the rest of the time to the
 // proof: five of its rounds, about 25 ms on 12 x 9 near home.
 constexpr int kProofGap = 10;
-constexpr int kWidthGrowth = 4;
-constexpr double kWidthMargin = 0.8;
 
 int BlankCell(const TPuzzle& puzzle)
 {
@@ -227,25 +227,6 @@ void SearchLarge(const TGrid& grid, const TPuzzle& puzzle, const TRequest& limit
     TMoves beamWay;
     std::vector<std::uint8_t> beamCells;
     int beamH = INT_MAX;
-    // One beam's run, bounded by the best way known; the nearest position of one that does not
-    // get home is kept when it is the nearest yet.
-    auto runBeam = [&](int width, TBudget& part, int kind) {
-        TMoves found;
-        if (beam.Run(width, best.empty() ? INT_MAX : int(best.size()), part, found, kind) == TSearchEnd::Found) {
-            best = std::move(found);
-            improved = true;
-            return;
-        }
-        TMoves to;
-        std::vector<std::uint8_t> cells;
-        int h = 0;
-        beam.Nearest(to, cells, h);
-        if (h >= 0 && h < beamH) {
-            beamH = h;
-            beamWay.swap(to);
-            beamCells.swap(cells);
-        }
-    };
     // The finish by lines from the nearest position met, a beam's or the weighted search's;
     // the estimate there, so that a later finish runs only from nearer home.
     int finishedAt = INT_MAX;
@@ -270,16 +251,33 @@ void SearchLarge(const TGrid& grid, const TPuzzle& puzzle, const TRequest& limit
     int width = 0;
     long long cost = 0;
     TClock::duration took{};
-    TBudget first(Share(budget.Left(), kBeamsShare));
-    auto measured = [&](int w, int kind, TBudget& part) {
+    // One beam's run, bounded by the best way known, and what it cost; the nearest position of
+    // one that does not get home is kept when it is the nearest yet.
+    auto runBeam = [&](int w, int kind, TBudget& part) {
         const long long before = part.Nodes();
         const TClock::time_point start = TClock::now();
-        runBeam(w, part, kind);
+        TMoves found;
+        const TSearchEnd end = beam.Run(w, best.empty() ? INT_MAX : int(best.size()), part, found, kind);
         cost = part.Nodes() - before;
         took = TClock::now() - start;
         width = w;
+        if (end == TSearchEnd::Found) {
+            best = std::move(found);
+            improved = true;
+            return;
+        }
+        TMoves to;
+        std::vector<std::uint8_t> cells;
+        int h = 0;
+        beam.Nearest(to, cells, h);
+        if (h >= 0 && h < beamH) {
+            beamH = h;
+            beamWay.swap(to);
+            beamCells.swap(cells);
+        }
     };
-    measured(kFirstWidth, 0, first);
+    TBudget first(Share(budget.Left(), kBeamsShare));
+    runBeam(kFirstWidth, 0, first);
     budget.Add(first.Nodes());
     const int bound = TManhattanConflicts(grid).Start(puzzle.cells.data());
     // A way within a few moves of the bound is left to the proof that follows, which finds a
@@ -305,14 +303,14 @@ void SearchLarge(const TGrid& grid, const TPuzzle& puzzle, const TRequest& limit
         // Without a deadline or a limit of positions, the widest beam ends the widening.
         const int next = int(std::min(width * room(), double(TBeam::kMostWidth)));
         if (next < width + width / 2) break;
-        measured(next, 0, beams);
+        runBeam(next, 0, beams);
     }
     // A wider beam seldom finds a much shorter way; one that ranks by other weights now and
     // then does. Each is as wide as the last one, or as the time left allows.
     for (int kind = 1; kind < TBeam::kKinds && !beams.Stopped() && !nearBound(); ++kind) {
         const int next = int(std::min(double(width), width * room()));
         if (next < kFirstWidth) break;
-        measured(next, kind, beams);
+        runBeam(next, kind, beams);
     }
     budget.Add(beams.Nodes());
     if (!improved && beamH < finishedAt) finish();

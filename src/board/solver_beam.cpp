@@ -39,10 +39,8 @@ TBeam::TBeam(const TGrid& grid, const std::vector<std::uint8_t>& start)
       lines_(grid.rows + grid.columns),
       diagonals_(grid.rows + grid.columns - 1),
       linesAt_(std::size_t(cells_)),
-      rowsAt_(linesAt_ + std::size_t(lines_)),
-      columnsAt_(rowsAt_ + std::size_t(grid.rows)),
-      diagonalsAt_(columnsAt_ + std::size_t(grid.columns)),
-      stride_(diagonalsAt_ + std::size_t(diagonals_)),
+      countsAt_(linesAt_ + std::size_t(lines_)),
+      stride_(countsAt_ + std::size_t(lines_ + diagonals_)),
       zobrist_(grid.cells)
 {
 }
@@ -92,16 +90,22 @@ int TBeam::Reach(const std::uint8_t* cells, int blank) const
     return 1;
 }
 
+void TBeam::Count(std::uint8_t* counts, int cell, int by) const
+{
+    const int row = grid_.Row(cell), column = grid_.Column(cell);
+    counts[row] = std::uint8_t(counts[row] + by);
+    counts[grid_.rows + column] = std::uint8_t(counts[grid_.rows + column] + by);
+    counts[lines_ + row + column] = std::uint8_t(counts[lines_ + row + column] + by);
+}
+
 TBeam::TLeast TBeam::CountAstray(const std::uint8_t* cells, int blank, std::uint8_t* counts) const
 {
-    std::memset(counts, 0, stride_ - rowsAt_);
+    std::memset(counts, 0, stride_ - countsAt_);
     TLeast least{kNone, kNone, kNone};
     for (int cell = 0; cell < cells_; ++cell) {
         if (cell == blank || cells[cell] == cell + 1) continue;
+        Count(counts, cell, 1);
         const int row = grid_.Row(cell), column = grid_.Column(cell);
-        ++counts[row];
-        ++counts[grid_.rows + column];
-        ++counts[grid_.rows + grid_.columns + row + column];
         least.row = std::min(least.row, std::uint8_t(row));
         least.column = std::min(least.column, std::uint8_t(column));
         least.diagonal = std::min(least.diagonal, std::uint8_t(row + column));
@@ -124,7 +128,7 @@ TBeam::TLeast TBeam::LeastAfter(const std::uint8_t* counts, TLeast least, int fr
     };
     const std::uint8_t* rows = counts;
     const std::uint8_t* columns = rows + grid_.rows;
-    const std::uint8_t* diagonals = columns + grid_.columns;
+    const std::uint8_t* diagonals = counts + lines_;
     return {after(least.row, rows, grid_.rows, grid_.Row(from), grid_.Row(to)),
             after(least.column, columns, grid_.columns, grid_.Column(from), grid_.Column(to)),
             after(least.diagonal, diagonals, diagonals_, grid_.Row(from) + grid_.Column(from),
@@ -152,7 +156,7 @@ bool TBeam::Children(int depth, int limit, TBudget& budget, std::uint32_t& home,
         const TState state = states_[s];
         std::uint8_t* cells = &layer_[s * stride_];
         const std::uint8_t* lines = cells + linesAt_;
-        const std::uint8_t* counts = cells + rowsAt_;
+        const std::uint8_t* counts = cells + countsAt_;
         const int blank = state.blank;
         for (std::uint8_t d = board::DirUp; d <= board::DirLeft; ++d) {
             if (depth > 0 && d == board::Opposite(state.move)) continue;
@@ -161,12 +165,10 @@ bool TBeam::Children(int depth, int limit, TBudget& budget, std::uint32_t& home,
             if (budget.Spend()) return false;
             const int tile = cells[from];
             const std::uint64_t key = zobrist_.Moved(state.key, tile, from, blank);
-            const int manhattan = state.manhattan + grid_.Distance(blank, tile - 1) - grid_.Distance(from, tile - 1);
             cells[blank] = std::uint8_t(tile);
             cells[from] = 0;
             const TManhattanConflicts::TSlide slide = TManhattanConflicts::Slid(grid_, cells, lines, tile, from, blank);
-            const int conflicts =
-                state.conflicts - lines[slide.lineA] - lines[slide.lineB] + slide.valueA + slide.valueB;
+            const int manhattan = state.manhattan + slide.manhattan, conflicts = state.conflicts + slide.conflicts;
             const int h = manhattan + conflicts;
             const int reach = tile - 1 == blank && h > 0 ? Reach(cells, from) : 1;
             const TLeast least = LeastAfter(counts, state.least, from, blank, tile - 1 != from, tile - 1 != blank);
@@ -217,16 +219,8 @@ void TBeam::Advance(int width, int depth)
         to[linesAt_ + c.lineB] = c.valueB;
         // The cell the tile left no longer counts (the blank is there), and the one it landed in
         // counts when it is out of place there.
-        const int step[] = {from, blank};
-        for (int k = 0; k < 2; ++k) {
-            if (tile - 1 == step[k]) continue;
-            const int row = grid_.Row(step[k]), column = grid_.Column(step[k]);
-            const int by = k == 0 ? -1 : 1;
-            to[rowsAt_ + std::size_t(row)] = std::uint8_t(to[rowsAt_ + std::size_t(row)] + by);
-            to[columnsAt_ + std::size_t(column)] = std::uint8_t(to[columnsAt_ + std::size_t(column)] + by);
-            to[diagonalsAt_ + std::size_t(row + column)] =
-                std::uint8_t(to[diagonalsAt_ + std::size_t(row + column)] + by);
-        }
+        if (tile - 1 != from) Count(to + countsAt_, from, -1);
+        if (tile - 1 != blank) Count(to + countsAt_, blank, 1);
         nextStates_[i] = {c.key, c.manhattan, c.conflicts, std::uint16_t(from), c.move, c.least};
         trail_.push_back(c.parent << kMoveBits | std::uint32_t(c.move - board::DirUp));
         Meet(c.key);
@@ -254,7 +248,7 @@ TSearchEnd TBeam::Run(int width, int limit, TBudget& budget, TMoves& moves, int 
     const int blank = TManhattanConflicts::Measure(grid_, start_.data(), manhattan, conflicts, &layer_[linesAt_]);
     const TState root{zobrist_.Key(start_),     std::uint16_t(manhattan),
                       std::uint16_t(conflicts), std::uint16_t(blank),
-                      board::DirNone,           CountAstray(start_.data(), blank, &layer_[rowsAt_])};
+                      board::DirNone,           CountAstray(start_.data(), blank, &layer_[countsAt_])};
     states_.assign(1, root);
     Meet(root.key);
     nearestCells_ = start_;

@@ -68,6 +68,8 @@ private:
     void Advance(int width, int depth);
     // The steps from the blank to the nearest tile out of place.
     int Reach(const std::uint8_t* cells, int blank) const;
+    // Adds `by` to the counts of the cell's row, column and diagonal.
+    void Count(std::uint8_t* counts, int cell, int by) const;
     // Counts the cells out of place by row, column and diagonal into `counts`, and their least.
     TLeast CountAstray(const std::uint8_t* cells, int blank, std::uint8_t* counts) const;
     // The least row, column and diagonal out of place after a tile slides from `from` into the
@@ -84,8 +86,9 @@ private:
     const TGrid& grid_;
     const std::vector<std::uint8_t> start_;
     const int cells_, lines_, diagonals_;
-    // Where a position's record holds its lines' conflicts and its counts of cells out of place.
-    const std::size_t linesAt_, rowsAt_, columnsAt_, diagonalsAt_, stride_;
+    // Where a position's record holds its lines' conflicts and its counts of cells out of place
+    // (by row, by column, then by diagonal).
+    const std::size_t linesAt_, countsAt_, stride_;
     const TZobrist zobrist_;
     std::vector<std::uint8_t> layer_, next_;  // each position's cells, its lines' conflicts, its counts
     std::vector<TState> states_, nextStates_;

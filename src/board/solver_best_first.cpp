@@ -73,14 +73,12 @@ void TBestFirst::Expand(std::uint32_t node, int weight, int limit, std::uint32_t
         if (budget_->Spend()) return;
         const int tile = scratch_[std::size_t(from)];
         const std::uint64_t key = zobrist_.Moved(parent.key, tile, from, blank);
-        const int manhattan = parent.manhattan + grid_.Distance(blank, tile - 1) - grid_.Distance(from, tile - 1);
         scratch_[std::size_t(blank)] = std::uint8_t(tile);
         scratch_[std::size_t(from)] = 0;
-        const std::uint8_t* parentLines = LinesOf(node);
         const TManhattanConflicts::TSlide slide =
-            TManhattanConflicts::Slid(grid_, scratch_.data(), parentLines, tile, from, blank);
+            TManhattanConflicts::Slid(grid_, scratch_.data(), LinesOf(node), tile, from, blank);
         const int lineA = slide.lineA, lineB = slide.lineB, valueA = slide.valueA, valueB = slide.valueB;
-        const int conflicts = parent.conflicts - parentLines[lineA] - parentLines[lineB] + valueA + valueB;
+        const int manhattan = parent.manhattan + slide.manhattan, conflicts = parent.conflicts + slide.conflicts;
         const int h = manhattan + conflicts;
         if (g + h >= limit) {  // never shorter than the best way known
             scratch_[std::size_t(from)] = std::uint8_t(tile);

@@ -70,8 +70,8 @@ int TManhattanConflicts::Move(int tile, int from, int to, int)
     std::uint8_t& valueA = lineValue_[size_t(slide.lineA)];
     std::uint8_t& valueB = lineValue_[size_t(slide.lineB)];
     saved_.push_back({manhattan_, conflicts_, std::int16_t(slide.lineA), std::int16_t(slide.lineB), valueA, valueB});
-    manhattan_ += grid_.Distance(to, tile - 1) - grid_.Distance(from, tile - 1);
-    conflicts_ += slide.valueA - valueA + slide.valueB - valueB;
+    manhattan_ += slide.manhattan;
+    conflicts_ += slide.conflicts;
     valueA = std::uint8_t(slide.valueA);
     valueB = std::uint8_t(slide.valueB);
     return manhattan_ + conflicts_;

@@ -34,9 +34,10 @@ public:
     static int Measure(const TGrid& grid, const std::uint8_t* cells, int& manhattan, int& conflicts,
                        std::uint8_t* lines);
 
-    // The two lines whose conflicts a slide may change, and their counts after it.
+    // What a slide does to the estimate: the change in the tile's distance from home, the two
+    // lines whose conflicts it may change with their counts after it, and the change in the sum.
     struct TSlide {
-        int lineA, lineB, valueA, valueB;
+        int manhattan, lineA, lineB, valueA, valueB, conflicts;
     };
     // The tile has just slid from one cell into the blank at the other (the cells already show
     // it); `lines` still holds each line's conflicts from before.
@@ -55,6 +56,8 @@ public:
         slide.valueA = homeLine == slide.lineA && lines[slide.lineA] != 0 ? LineConflicts(grid, cells, slide.lineA)
                                                                           : lines[slide.lineA];
         slide.valueB = homeLine == slide.lineB ? LineConflicts(grid, cells, slide.lineB) : lines[slide.lineB];
+        slide.conflicts = slide.valueA - lines[slide.lineA] + slide.valueB - lines[slide.lineB];
+        slide.manhattan = grid.Distance(to, tile - 1) - grid.Distance(from, tile - 1);
         return slide;
     }
 
