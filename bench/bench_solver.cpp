@@ -4,6 +4,7 @@
 // decide its move, the tables' sizes and build times, and the large boards.
 //   bench_solver FILE [ROUNDS [SEEDS [REFERENCE_SECONDS]]]
 //   bench_solver --large [SEEDS [REFERENCE_SECONDS]]     the large boards alone
+//   bench_solver --fifty FILE [ROUNDS]                   the fifty and the cost of a position alone
 // FILE is the list of fifteen-puzzle positions with their shortest lengths (one a line: a
 // number, the length, the 16 cells); ROUNDS (9 unless told) how many runs each latency's
 // median is taken over; SEEDS (5) the boards of each shape and round; REFERENCE_SECONDS (60)
@@ -430,13 +431,24 @@ int main(int argc, char** argv)
     if (argc < 2) {
         std::fputs(
             "usage: bench_solver FILE [ROUNDS [SEEDS [REFERENCE_SECONDS]]]\n"
-            "       bench_solver --large [SEEDS [REFERENCE_SECONDS]]\n",
+            "       bench_solver --large [SEEDS [REFERENCE_SECONDS]]\n"
+            "       bench_solver --fifty FILE [ROUNDS]\n",
             stderr);
         return 2;
     }
     if (std::string(argv[1]) == "--large") {
         LargeBoards(argc > 2 ? std::max(1, std::atoi(argv[2])) : 5, argc > 3 ? std::max(1, std::atoi(argv[3])) : 60);
         return 0;
+    }
+    if (std::string(argv[1]) == "--fifty" && argc > 2) {
+        const std::vector<TPosition> positions = ReadPositions(argv[2]);
+        if (positions.empty()) return 1;
+        int wrong = 0;
+        for (int round = argc > 3 ? std::max(1, std::atoi(argv[3])) : 1; round > 0; --round) {
+            wrong += FiftyShortest(positions);
+            CostPerNode(positions);
+        }
+        return wrong == 0 ? 0 : 1;
     }
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 9;
     const int seeds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;

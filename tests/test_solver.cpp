@@ -5,6 +5,7 @@
 //   test_solver --shipped DIR FILE    the same with the tables the build made in DIR
 #include "board/board.h"
 #include "board/solver.h"
+#include "board/solver_cycles.h"
 #include "main/hint.h"
 #include "plain_check.h"
 
@@ -20,6 +21,7 @@
 #include <limits>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -135,6 +137,122 @@ void ShortestOnSmallBoards()
         }
     }
     solver::DropTables();
+}
+
+// ---------------------------------------------------------------- ways the search leaves out
+
+// The blank's moves on a board large enough that it never reaches an edge: what a way does to
+// the tiles it passes, and the box of cells its blank stays in.
+struct TWayEffect {
+    std::vector<std::pair<int, int>> moved;  // (cell, tile) for each tile out of its cell
+    int blank = 0;
+    int top = 0, bottom = 0, left = 0, right = 0;
+};
+
+// Every way of up to `longest` moves with no move undone at once, and its effect. The tiles
+// are numbered by their first cell, so two ways with the same effect leave the same board.
+std::map<std::string, TWayEffect> EveryShortWay(int longest)
+{
+    const int side = 2 * longest + 1, centre = longest * side + longest;
+    std::vector<int> cells(size_t(side * side));
+    for (size_t i = 0; i < cells.size(); ++i) cells[i] = int(i);
+    std::map<std::string, TWayEffect> ways;
+    std::string way;
+    std::vector<int> blankAt{centre};
+    auto down = [&](auto& self) -> void {
+        if (!way.empty()) {
+            TWayEffect effect;
+            effect.blank = blankAt.back();
+            for (const int at : blankAt) {
+                effect.top = std::min(effect.top, at / side - longest);
+                effect.bottom = std::max(effect.bottom, at / side - longest);
+                effect.left = std::min(effect.left, at % side - longest);
+                effect.right = std::max(effect.right, at % side - longest);
+            }
+            for (const int at : blankAt)
+                if (cells[size_t(at)] != at) effect.moved.emplace_back(at, cells[size_t(at)]);
+            std::sort(effect.moved.begin(), effect.moved.end());
+            effect.moved.erase(std::unique(effect.moved.begin(), effect.moved.end()), effect.moved.end());
+            ways[way] = effect;
+        }
+        if (int(way.size()) == longest) return;
+        for (std::uint8_t d = board::DirUp; d <= board::DirLeft; ++d) {
+            if (!way.empty() && way.back() - '0' == board::Opposite(d)) continue;
+            // The tile slides d into the blank, so the blank goes the other way.
+            const board::TStep step = board::kSteps[board::Opposite(d)];
+            const int blank = blankAt.back(), next = blank + step.row * side + step.column;
+            std::swap(cells[size_t(blank)], cells[size_t(next)]);
+            way.push_back(char('0' + d));
+            blankAt.push_back(next);
+            self(self);
+            blankAt.pop_back();
+            way.pop_back();
+            std::swap(cells[size_t(blank)], cells[size_t(next)]);
+        }
+    };
+    down(down);
+    return ways;
+}
+
+void RedundantWaysHaveTwins()
+{
+    constexpr int kLongest = 10;
+    const std::map<std::string, TWayEffect> ways = EveryShortWay(kLongest);
+    // The ways of each length with each effect; a way has a twin when one of them comes
+    // earlier and its blank stays within the way's own box.
+    std::map<std::pair<size_t, std::pair<std::vector<std::pair<int, int>>, int>>, std::vector<std::string>> alike;
+    for (const auto& [way, effect] : ways) alike[{way.size(), {effect.moved, effect.blank}}].push_back(way);
+    std::set<std::string> twinned;
+    for (const auto& entry : alike)
+        for (const std::string& way : entry.second)
+            for (const std::string& other : entry.second) {
+                const TWayEffect &a = ways.at(way), &b = ways.at(other);
+                if (other < way && b.top >= a.top && b.bottom <= a.bottom && b.left >= a.left && b.right <= a.right)
+                    twinned.insert(way);
+            }
+    // The filter lists exactly those that hold no shorter one.
+    std::set<std::string> least;
+    for (const std::string& way : twinned) {
+        bool holdsOne = false;
+        for (size_t from = 0; from < way.size() && !holdsOne; ++from)
+            for (size_t length = 1; from + length <= way.size() && !holdsOne; ++length)
+                holdsOne = length < way.size() && twinned.count(way.substr(from, length)) > 0;
+        if (!holdsOne) least.insert(way);
+    }
+    const std::vector<std::string>& listed = solver::TCycleFilter::Redundant();
+    const std::set<std::string> listedSet(listed.begin(), listed.end());
+    Check(listedSet == least && listed.size() == least.size(),
+          "the filter lists " + std::to_string(listed.size()) + " ways, of which " +
+              std::to_string(std::count_if(listed.begin(), listed.end(),
+                                           [&](const std::string& w) { return least.count(w) > 0; })) +
+              " among the " + std::to_string(least.size()) + " with a twin and no shorter one");
+    // The filter stops a walk exactly at the move that ends a listed way.
+    const solver::TCycleFilter& filter = solver::TCycleFilter::Shared();
+    std::mt19937 random(11);
+    int wrong = 0, pruned = 0;
+    for (int walk = 0; walk < 20000; ++walk) {
+        std::string moves;
+        unsigned state = solver::TCycleFilter::kStart;
+        for (int step = 0; step < 40; ++step) {
+            const std::uint8_t d =
+                std::uint8_t(std::uniform_int_distribution<int>(board::DirUp, board::DirLeft)(random));
+            if (!moves.empty() && moves.back() - '0' == board::Opposite(d)) continue;
+            moves.push_back(char('0' + d));
+            bool ends = false;
+            for (const std::string& way : listed)
+                ends = ends ||
+                       (moves.size() >= way.size() && moves.compare(moves.size() - way.size(), way.size(), way) == 0);
+            const std::uint16_t next = filter.Next(state, d);
+            wrong += ends != (next == solver::TCycleFilter::kPruned);
+            if (ends) {
+                ++pruned;
+                break;
+            }
+            state = next;
+        }
+    }
+    Check(wrong == 0 && pruned > 0, "the filter stopped " + std::to_string(pruned) + " of 20000 walks, " +
+                                        std::to_string(wrong) + " moves judged otherwise than by the list");
 }
 
 // ---------------------------------------------------------------- large boards
@@ -612,6 +730,7 @@ int main(int argc, char** argv)
     } else {
         InvalidBoardsAreRefused();
         PairsCancel();
+        RedundantWaysHaveTwins();
         TheGameTablesConvert();
         TablesAreBuiltOnlyWhenAsked();
         TableFilesAreChecked();

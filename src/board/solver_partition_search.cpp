@@ -33,7 +33,7 @@ bool TPartitionSearch::Suits(const TPatternTables& tables)
 }
 
 TPartitionSearch::TPartitionSearch(const TGrid& grid, const TPatternTables& tables)
-    : grid_(grid), tables_(tables), seen_(grid.cells)
+    : grid_(grid), tables_(tables), cycles_(TCycleFilter::Shared())
 {
     const int groups = int(tables.groups.size());
     const bool mirrored = tables.mirrored && grid.columns == grid.rows;
@@ -105,7 +105,7 @@ int TPartitionSearch::Start(const std::uint8_t* cells)
 // look-ups, with no branch on what they find between them, so that the processor waits for
 // all of them at once; then the bound.
 template <int kColumns, int kBits, bool kMirror>
-bool TPartitionSearch::Down(int depth, unsigned blank, unsigned back, std::uint64_t key, int manhattan, unsigned sums)
+bool TPartitionSearch::Down(int depth, unsigned blank, unsigned back, unsigned moves, int manhattan, unsigned sums)
 {
     const int columns = kColumns > 0 ? kColumns : grid_.columns;
     const unsigned directions = directions_[blank] & ~(1u << back);
@@ -140,12 +140,15 @@ bool TPartitionSearch::Down(int depth, unsigned blank, unsigned back, std::uint6
     auto make = [&](auto direction, int offset) {
         constexpr std::uint8_t d = decltype(direction)::value;
         constexpr bool horizontal = d == board::DirLeft || d == board::DirRight;
+        const std::uint16_t next = cycles_.Next(moves, d);
+        if (next == TCycleFilter::kPruned) return;
         const int tile = at[offset];
         const TTile& t = tile_[tile];
         TChild& child = children[made++];
         child.tile = std::uint8_t(tile);
         child.from = std::uint8_t(int(blank) + offset);
         child.d = d;
+        child.moves = next;
         child.manhattan = manhattan + toward[d * kPatternCells + tile];
         int change0 = 0, change1 = 0;
         child.slot0 = side(t, 0, -offset, delta_[tile][0], at + std::min(offset, 0), !horizontal, change0);
@@ -169,8 +172,8 @@ bool TPartitionSearch::Down(int depth, unsigned blank, unsigned back, std::uint6
     if (budget.Spend(made)) return false;
     // Near the start, where the order decides the most and the positions are few, the nearest
     // to home by the estimate first: in the last iteration the way home is met sooner. Deeper,
-    // ordering pays less than it costs (on the fifty 11,792,394 positions unordered,
-    // 11,755,817 by the Manhattan distance).
+    // ordering paid less than it cost (on the fifty, with a table of positions met, 11,792,394
+    // positions unordered and 11,755,817 by the Manhattan distance).
     std::uint8_t order[4] = {0, 1, 2, 3};
     if (depth < kOrderedByEstimate)
         for (int c = 1; c < made; ++c) {
@@ -185,8 +188,6 @@ bool TPartitionSearch::Down(int depth, unsigned blank, unsigned back, std::uint6
             continue;
         }
         const unsigned tile = child.tile, from = child.from;
-        const std::uint64_t moved = TSeen::Moved(key, int(tile), int(from), int(blank));
-        if (seen_.Known(moved, depth + 1)) continue;
         path_[size_t(depth)] = child.d;
         if (child.h == 0) {
             path_.resize(size_t(depth) + 1);
@@ -205,7 +206,7 @@ bool TPartitionSearch::Down(int depth, unsigned blank, unsigned back, std::uint6
             mirrored_[blankMirrored] = std::uint8_t(tile);
             mirrored_[fromMirrored] = 0;
         }
-        if (Down<kColumns, kBits, kMirror>(depth + 1, from, board::Opposite(child.d), moved, child.manhattan,
+        if (Down<kColumns, kBits, kMirror>(depth + 1, from, board::Opposite(child.d), child.moves, child.manhattan,
                                            unsigned(child.sums)))
             return true;
         cells_[from] = std::uint8_t(tile);
@@ -235,7 +236,7 @@ TSearchResult TPartitionSearch::Run(const std::vector<std::uint8_t>& start, int 
     // The shapes with tables of their own, each with its line's length and the entries' width
     // known to the compiler; the few small boards whose one group of every tile is searched
     // here too take the line's length as it comes.
-    using TDown = bool (TPartitionSearch::*)(int, unsigned, unsigned, std::uint64_t, int, unsigned);
+    using TDown = bool (TPartitionSearch::*)(int, unsigned, unsigned, unsigned, int, unsigned);
     TDown down = nullptr;
     if (quarter && grid_.columns == 4 && mirror)
         down = &TPartitionSearch::Down<4, 2, true>;
@@ -247,13 +248,11 @@ TSearchResult TPartitionSearch::Run(const std::vector<std::uint8_t>& start, int 
         down = mirror ? &TPartitionSearch::Down<0, 2, true> : &TPartitionSearch::Down<0, 2, false>;
     else
         down = mirror ? &TPartitionSearch::Down<0, 4, true> : &TPartitionSearch::Down<0, 4, false>;
-    const std::uint64_t key = TSeen::Key(start);
     result.end = DeepenBounds(h, limit, [&](int bound, int& over) {
         path_.assign(size_t(bound) + 1, board::DirNone);
-        seen_.NextIteration();
         bound_ = bound;
         over_ = INT_MAX;
-        const bool found = (this->*down)(0, unsigned(blank), board::DirNone, key, manhattan_,
+        const bool found = (this->*down)(0, unsigned(blank), board::DirNone, TCycleFilter::kStart, manhattan_,
                                          unsigned(sum_[0]) + unsigned(sum_[1]) * kReflectionSum);
         over = over_;
         if (found) return TSearchEnd::Found;

@@ -12,11 +12,15 @@
 //     compiler from the direction.
 //   - Every child's look-ups are issued before any is needed; in the first few moves the
 //     children within the bound are entered nearest to home first by their estimates.
+//   - No table of positions met: the cycle filter leaves out the ways another as long
+//     replaces, for a look-up in a few kilobytes. On the fifty it met 11,390,323 positions in
+//     151 to 154 ms where the table met 11,792,394 in 169 to 178, each a little dearer.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "board/solver_cycles.h"
 #include "solver_grid.h"
 #include "solver_patterns.h"
 #include "solver_search.h"
@@ -39,8 +43,8 @@ private:
     // Both sides' sums of excesses travel in one word, the reflection's times this.
     static constexpr unsigned kReflectionSum = 1u << 16;
     // The moves from the start within which children are entered in the order of their
-    // estimates; deeper, in the order of the directions. On the fifty, 5 meets 11,792,394
-    // positions; 0, 14,036,214.
+    // estimates; deeper, in the order of the directions. On the fifty, 5 meets 11,390,323
+    // positions; 0, 13,425,169.
     static constexpr int kOrderedByEstimate = 5;
     // A group on one side, its rank in the low 32 bits and its excess above them.
     using TSlot = std::uint64_t;
@@ -56,6 +60,7 @@ private:
     // estimate.
     struct TChild {
         TSlot slot0, slot1;
+        std::uint16_t moves;  // the cycle filter's state after the move
         int h, manhattan, sums;
         std::uint8_t tile, from, d;
     };
@@ -65,7 +70,7 @@ private:
     // `blank`; `back` is the move that would undo the last; `sums` holds both sides' sums of
     // excesses, as kReflectionSum says. True once path_ holds a way home.
     template <int kColumns, int kBits, bool kMirror>
-    bool Down(int depth, unsigned blank, unsigned back, std::uint64_t key, int manhattan, unsigned sums);
+    bool Down(int depth, unsigned blank, unsigned back, unsigned moves, int manhattan, unsigned sums);
 
     const TGrid& grid_;
     const TPatternTables& tables_;
@@ -89,7 +94,7 @@ private:
     std::uint8_t cells_[kPatternCells] = {};
     std::uint8_t mirrored_[kPatternCells] = {};
     std::vector<std::uint8_t> path_;
-    TSeen seen_;
+    const TCycleFilter& cycles_;
     TBudget* budget_ = nullptr;
 };
 

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "board/solver_cycles.h"
 #include "solver_grid.h"
 
 namespace solver::detail {
@@ -29,10 +30,12 @@ struct TSearchResult {
 // without this the search would follow both orders to the end. Only boards of at most 16 cells,
 // whose whole position packs into one word, so that a match is never a guess; a small table,
 // kept in the processor's cache, where a newer position simply takes an older one's place.
-// Its size is a trade: on the fifty reference positions 2^15 slots meet 11.3 M positions,
-// 2^14 11.8 M and 2^13 12.3 M, while the time a position falls as the table shrinks, so
-// that the whole search takes about as long at each; at 2^14, a slot a word, the table is
-// 128 KB and stays in the core's own cache beside the pattern tables' hottest lines.
+// Its size is a trade, measured when it served the fifteen-puzzle's search with the pattern
+// tables: on the fifty reference positions 2^15 slots met 11.3 M positions, 2^14 11.8 M and
+// 2^13 12.3 M, while the time a position fell as the table shrank, so
+// that the whole search took about as long at each; at 2^14, a slot a word, the table is
+// 128 KB and stays in the core's own cache beside the pattern tables' hottest lines. Larger
+// boards take the cycle filter instead (board/solver_cycles.h).
 class TSeen {
 public:
     explicit TSeen(int cells) : slots_(cells <= 16 ? kSlots : 0) {}
@@ -112,7 +115,12 @@ template <class THeuristic>
 class TIdaStar {
 public:
     TIdaStar(const TGrid& grid, std::vector<std::uint8_t> cells, THeuristic& heuristic, TBudget& budget)
-        : grid_(grid), cells_(std::move(cells)), heuristic_(heuristic), budget_(budget), seen_(grid.cells)
+        : grid_(grid),
+          cells_(std::move(cells)),
+          heuristic_(heuristic),
+          budget_(budget),
+          seen_(grid.cells),
+          cycles_(TCycleFilter::Shared())
     {
     }
 
@@ -140,6 +148,7 @@ private:
         nextDirection_.assign(deepest, board::DirUp);
         blankAt_.assign(deepest, start_);
         keyAt_.assign(deepest, TSeen::Key(cells_));
+        cyclesAt_.assign(deepest, TCycleFilter::kStart);
         seen_.NextIteration();
         int depth = 0;
         for (;;) {
@@ -189,6 +198,11 @@ private:
     {
         // Undoing the previous move leads back to a position the search has just left.
         if (depth > 0 && d == board::Opposite(path_[size_t(depth) - 1])) return TChild::None;
+        // Where no table of positions met fits, the cycle filter leaves out the ways that
+        // another as long replaces. The two do not go together: the filter's choice depends
+        // on the moves that led to a position, and so what the search saw from there.
+        const std::uint16_t cycles = seen_.On() ? TCycleFilter::kStart : cycles_.Next(cyclesAt_[size_t(depth)], d);
+        if (cycles == TCycleFilter::kPruned) return TChild::None;
         const int blank = blankAt_[size_t(depth)];
         const int from = grid_.Mover(blank, d);
         if (from < 0) return TChild::None;
@@ -209,6 +223,7 @@ private:
         path_[size_t(depth)] = d;
         blankAt_[size_t(depth) + 1] = from;
         keyAt_[size_t(depth) + 1] = key;
+        cyclesAt_[size_t(depth) + 1] = cycles;
         return h == 0 ? TChild::Home : TChild::Entered;
     }
 
@@ -217,10 +232,12 @@ private:
     THeuristic& heuristic_;
     TBudget& budget_;
     TSeen seen_;
+    const TCycleFilter& cycles_;
     int start_ = 0;
     std::vector<std::uint8_t> path_, nextDirection_;
     std::vector<int> blankAt_;
     std::vector<std::uint64_t> keyAt_;
+    std::vector<std::uint16_t> cyclesAt_;
 };
 
 template <class THeuristic>
