@@ -143,31 +143,58 @@ private:
     long long nodes_ = 0, limit_ = 0;
 };
 
-// The solver's time a position against the plain search's, on the same positions in one run:
-// each of the fifty, the solver to its proof, then the plain search over as many positions.
+// The solver's time a position against the plain search's, on the same positions in one run.
+// Each search is timed in blocks of its own, the solver's, the plain one's twice, the solver's
+// again, so that a drift in the machine's speed falls on both alike; the plain search stops
+// after as many positions as the solver met on each position, or a million. Printed too: the
+// solver's cost position by position, each solve between two of the plain search's runs,
+// which starts every solve with the processor's caches and predictors turned to the other.
 void CostPerNode(const std::vector<TPosition>& positions)
 {
     solver::BuildTables(4, 4);
+    std::vector<long long> counted(positions.size(), 0);
     long long solverNodes = 0, plainNodes = 0;
     double solverMs = 0, plainMs = 0;
-    for (const TPosition& p : positions) {
-        TRequest request;
-        request.puzzle = p.puzzle;
-        Clock::time_point start = Clock::now();
-        const TSolution s = solver::Solve(request);
-        solverMs += MsSince(start);
-        solverNodes += s.nodes;
-        TManhattanIda plain(p.puzzle);
-        start = Clock::now();
-        plainNodes += plain.Run(std::max(s.nodes, 1000000LL));
-        plainMs += MsSince(start);
-    }
+    auto solverBlock = [&]() {
+        for (size_t i = 0; i < positions.size(); ++i) {
+            TRequest request;
+            request.puzzle = positions[i].puzzle;
+            const Clock::time_point start = Clock::now();
+            const TSolution s = solver::Solve(request);
+            solverMs += MsSince(start);
+            solverNodes += s.nodes;
+            counted[i] = s.nodes;
+        }
+    };
+    auto plainBlock = [&]() {
+        for (size_t i = 0; i < positions.size(); ++i) {
+            TManhattanIda plain(positions[i].puzzle);
+            const Clock::time_point start = Clock::now();
+            plainNodes += plain.Run(std::max(counted[i], 1000000LL));
+            plainMs += MsSince(start);
+        }
+    };
+    solverBlock();
+    plainBlock();
+    plainBlock();
+    solverBlock();
     const double solverNs = 1e6 * solverMs / double(solverNodes), plainNs = 1e6 * plainMs / double(plainNodes);
+    long long turnNodes = 0;
+    double turnMs = 0;
+    for (size_t i = 0; i < positions.size(); ++i) {
+        TRequest request;
+        request.puzzle = positions[i].puzzle;
+        const Clock::time_point start = Clock::now();
+        turnNodes += solver::Solve(request).nodes;
+        turnMs += MsSince(start);
+        TManhattanIda(positions[i].puzzle).Run(std::max(counted[i], 1000000LL));
+    }
+    const double turnNs = 1e6 * turnMs / double(turnNodes);
     std::printf(
-        "cost of a position: solver %.1f ns (%.1f M/s), plain Manhattan IDA* %.1f ns (%.1f M/s): "
-        "ratio %.2f\n",
+        "cost of a position: solver %.1f ns (%.1f M/s), plain Manhattan IDA* %.1f ns (%.1f M/s): ratio %.2f; "
+        "position by position between the plain runs, solver %.1f ns: ratio %.2f\n",
         solverNs, 1e-3 * double(solverNodes) / solverMs, plainNs, 1e-3 * double(plainNodes) / plainMs,
-        solverNs / plainNs);
+        solverNs / plainNs, turnNs, turnNs / plainNs);
     std::printf("  goal: at most 2.00: %s\n", solverNs <= 2 * plainNs ? "met" : "missed");
 }
 
