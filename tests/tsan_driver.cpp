@@ -114,7 +114,19 @@ int main(int argc, char** argv)
                 Check(solver::LoadTables(columns, rows, path), "tables saved while the worker builds read back");
             }
         }
-        if (i % 13 == 8) solver::BuildTables(columns, rows);
+        if (i % 13 == 8 && solver::BuildTables(columns, rows)) {
+            // The tables this thread has just built stay until it drops them, whatever the
+            // worker does: a solve of the shape now searches with them, beside its build.
+            const solver::TPuzzle q = scrambled(columns, rows);
+            solver::TRequest again;
+            again.puzzle = q;
+            const solver::TSolution t = solver::Solve(again);
+            Check(t.Ok() && t.shortest && LeadsHome(q, t.moves) && (t.usedTables || solver::IsHome(q)),
+                  "a solve with the tables this thread built, on " + std::to_string(columns) + "x" +
+                      std::to_string(rows));
+            ++solves;
+            withTables += t.usedTables;
+        }
     }
     worker.join();
     // A build cancelled from here: it ends without tables.
