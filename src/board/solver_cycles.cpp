@@ -65,8 +65,9 @@ const std::vector<std::string>& TCycleFilter::Redundant()
         std::vector<std::string> list;
         for (const char* at = kRedundant; *at;) {
             const char* end = std::strchr(at, ' ');
-            list.emplace_back(at, end);
-            at = end + 1;
+            if (!end) end = at + std::strlen(at);
+            if (end > at) list.emplace_back(at, end);
+            at = *end ? end + 1 : end;
         }
         return list;
     }();

@@ -13,7 +13,7 @@
 //   - Every child's look-ups are issued before any is needed; in the first few moves the
 //     children within the bound are entered nearest to home first by their estimates.
 //   - No table of positions met: the cycle filter leaves out the ways another as long
-//     replaces, for a look-up in a few kilobytes. On the fifty it met 11,390,323 positions in
+//     replaces, for a look-up in 13 KB. On the fifty it met 11,390,323 positions in
 //     151 to 154 ms where the table met 11,792,394 in 169 to 178, each a little dearer.
 #pragma once
 
