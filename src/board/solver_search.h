@@ -32,10 +32,9 @@ struct TSearchResult {
 // kept in the processor's cache, where a newer position simply takes an older one's place.
 // Its size is a trade, measured when it served the fifteen-puzzle's search with the pattern
 // tables: on the fifty reference positions 2^15 slots met 11.3 M positions, 2^14 11.8 M and
-// 2^13 12.3 M, while the time a position fell as the table shrank, so
-// that the whole search took about as long at each; at 2^14, a slot a word, the table is
-// 128 KB and stays in the core's own cache beside the pattern tables' hottest lines. Larger
-// boards take the cycle filter instead (board/solver_cycles.h).
+// 2^13 12.3 M, while the time a position fell as the table shrank, so that the whole search
+// took about as long at each; at 2^14, a slot a word, the table is 128 KB and stays in the
+// core's own cache. Larger boards take the cycle filter instead (board/solver_cycles.h).
 class TSeen {
 public:
     explicit TSeen(int cells) : slots_(cells <= 16 ? kSlots : 0) {}

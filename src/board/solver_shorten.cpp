@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "solver_search.h"
 
@@ -36,10 +38,7 @@ void Follow(const TGrid& grid, const TMoves& way, std::size_t at, std::vector<st
 
 }  // namespace
 
-TWayBetween::TWayBetween(const TGrid& grid, TBudget& budget)
-    : grid_(grid), budget_(budget), estimate_(grid), labelled_(std::size_t(grid.cells))
-{
-}
+TWayBetween::TWayBetween(const TGrid& grid, TBudget& budget) : grid_(grid), budget_(budget), estimate_(grid) {}
 
 bool TWayBetween::Find(const std::uint8_t* from, const std::uint8_t* to, int limit, long long mostNodes, TMoves& moves)
 {
@@ -51,11 +50,12 @@ bool TWayBetween::Find(const std::uint8_t* from, const std::uint8_t* to, int lim
     std::uint8_t label[board::kMaxTiles + 1] = {};
     for (int cell = 0; cell < n; ++cell)
         if (to[cell] != 0) label[to[cell]] = std::uint8_t(cell + 1);
-    for (int cell = 0; cell < n; ++cell) labelled_[std::size_t(cell)] = from[cell] == 0 ? 0 : label[from[cell]];
+    std::vector<std::uint8_t> labelled(std::size_t(n), 0);
+    for (int cell = 0; cell < n; ++cell) labelled[std::size_t(cell)] = from[cell] == 0 ? 0 : label[from[cell]];
     TRequest part = budget_.Left();
     part.maxNodes = part.maxNodes > 0 ? std::min(part.maxNodes, mostNodes) : mostNodes;
     TBudget stretch(part);
-    TSearchResult found = IdaStar(grid_, labelled_, estimate_, limit, stretch);
+    TSearchResult found = IdaStar(grid_, std::move(labelled), estimate_, limit, stretch);
     budget_.Add(stretch.Nodes());
     budget_.Expired();
     if (found.end != TSearchEnd::Found) return false;

@@ -24,7 +24,6 @@ private:
     const TGrid& grid_;
     TBudget& budget_;
     TManhattanConflicts estimate_;
-    std::vector<std::uint8_t> labelled_;  // the first position, each tile named after its cell in the other
 };
 
 // Shortens the way from the cells, which must lead home, while the budget lasts.
