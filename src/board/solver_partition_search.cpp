@@ -184,7 +184,7 @@ bool TPartitionSearch::Down(int depth, unsigned blank, unsigned back, unsigned m
     for (int c = 0; c < made; ++c) {
         const TChild& child = children[order[c]];
         if (child.h > allowed) {
-            over_ = std::min(over_, depth + 1 + child.h);
+            passed_ = true;
             continue;
         }
         const unsigned tile = child.tile, from = child.from;
@@ -217,7 +217,7 @@ bool TPartitionSearch::Down(int depth, unsigned blank, unsigned back, unsigned m
         }
         slot0 = was0;
         slot1 = was1;
-        if (budget.Stopped()) return false;
+        // A stop needs no look here: every position after it turns back at its Spend.
     }
     return false;
 }
@@ -251,10 +251,10 @@ TSearchResult TPartitionSearch::Run(const std::vector<std::uint8_t>& start, int 
     result.end = DeepenBounds(h, limit, [&](int bound, int& over) {
         path_.assign(size_t(bound) + 1, board::DirNone);
         bound_ = bound;
-        over_ = INT_MAX;
+        passed_ = false;
         const bool found = (this->*down)(0, unsigned(blank), board::DirNone, TCycleFilter::kStart, manhattan_,
                                          unsigned(sum_[0]) + unsigned(sum_[1]) * kReflectionSum);
-        over = over_;
+        over = passed_ ? bound + 2 : INT_MAX;
         if (found) return TSearchEnd::Found;
         return budget.Stopped() ? TSearchEnd::Stopped : TSearchEnd::Exhausted;
     });

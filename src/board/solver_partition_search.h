@@ -87,8 +87,11 @@ private:
     TSlot slot_[kMaxSlots] = {};
     int sum_[kSides] = {};
     int manhattan_ = 0;
-    // The iteration's bound, and the least moves plus estimate beyond it met so far.
-    int bound_ = 0, over_ = 0;
+    // The iteration's bound, and whether a child beyond it was met. Every estimate has the
+    // parity of the Manhattan distance, which a move flips, so moves plus estimate keep the
+    // start's parity: the next bound is two more, with no least to keep position by position.
+    int bound_ = 0;
+    bool passed_ = false;
 
     // The position, and the same cells numbered as the reflection numbers them.
     std::uint8_t cells_[kPatternCells] = {};

@@ -90,7 +90,8 @@ private:
 
 // Iterative deepening over the bound on a way's length, from the start's estimate `h0`:
 // `iteration(bound, over)` looks at every way within `bound` and says whether it found one
-// home or was stopped, and otherwise leaves in `over` the least bound it went past. Ends at
+// home or was stopped, and otherwise leaves in `over` the least bound it went past, or any
+// bound above this one and not above that one (INT_MAX when it went past none). Ends at
 // the first bound of `limit` or more, or once no way went past a bound at all.
 template <class TIteration>
 TSearchEnd DeepenBounds(int h0, int limit, TIteration&& iteration)
