@@ -306,8 +306,8 @@ void FirstPress(const std::vector<TPosition>& positions)
 
 // The first key on random positions of each shape with shipped tables, as the game has it:
 // the file read at the key, and a way back (here the line-by-line way, as after a shuffle the
-// game's own way back is long too). How many are proven within the hint's budget, and how long
-// the slowest took.
+// game's own way back is long too). How many are proven within the hint's budget, how long the
+// slowest took, and how near the shortest the ways are that are not proven.
 void FirstPressRandom()
 {
     const std::string dir = TablesDir();
@@ -316,6 +316,7 @@ void FirstPressRandom()
     } shapes[] = {{4, 4, 60}, {5, 3, 50}, {3, 5, 50}};
     std::mt19937 random(20270102);
     std::string figures;
+    double longest = 0;  // of the ways not proven, the longest against the shortest
     for (const auto& shape : shapes) {
         int proven = 0;
         std::vector<double> ms;
@@ -345,8 +346,16 @@ void FirstPressRandom()
                 std::printf("first press: no tables in %s\n", dir.c_str());
                 return;
             }
-            proven += solver::Solve(request).shortest;
+            const TSolution answer = solver::Solve(request);
             ms.push_back(MsSince(start));
+            proven += answer.shortest;
+            if (!answer.shortest) {
+                TRequest full;
+                full.puzzle = p;
+                const TSolution shortest = solver::Solve(full);
+                if (shortest.shortest && !shortest.moves.empty())
+                    longest = std::max(longest, double(answer.moves.size()) / double(shortest.moves.size()));
+            }
         }
         figures += (figures.empty() ? "" : ", ") + std::to_string(shape.columns) + " x " + std::to_string(shape.rows) +
                    " " + std::to_string(proven) + " of " + std::to_string(shape.count);
@@ -354,8 +363,10 @@ void FirstPressRandom()
         std::snprintf(slowest, sizeof slowest, " (slowest %.1f ms)", *std::max_element(ms.begin(), ms.end()));
         figures += slowest;
     }
-    std::printf("first press on random positions (tables read at the key, a way back): %s proven within %d ms\n",
+    std::printf("first press on random positions (tables read at the key, a way back): %s proven within %d ms",
                 figures.c_str(), kHintBudgetMs);
+    if (longest > 0) std::printf("; the ways not proven at most %.3f x the shortest", longest);
+    std::printf("\n");
 }
 
 // A board as the game makes it for a round: its shuffle (random directions, never the reverse

@@ -41,6 +41,9 @@ constexpr double kWidthMargin = 0.8;
 // The most moves above the lower bound at which the beams leave the rest of the time to the
 // proof: five of its rounds, about 25 ms on 12 x 9 near home.
 constexpr int kProofGap = 10;
+// The most positions each weighted run before a proof on 16 cells or fewer may look at, about
+// 2 ms: on nine random positions in ten they need fewer than 30,000.
+constexpr long long kWeightedNodes = 200000;
 
 int BlankCell(const TPuzzle& puzzle)
 {
@@ -155,6 +158,27 @@ bool CutDetours(const TPuzzle& puzzle, const TGrid& grid, const TMoves& way, TMo
     for (const std::uint8_t d : cut) ApplyMove(end, d);
     if (!IsHome(end)) cut.clear();
     return IsHome(end);
+}
+
+// Before the proof on a board with tables of its own, the same search with its estimate
+// weighted: by 1.5, then by 1.25, each bounded by the way known and by kWeightedNodes positions.
+// On the hardest positions known, where the proof takes seconds, they find ways at most 1.13
+// times the shortest within 240,000 positions, where the line-by-line way is up to 1.8 times
+// it; on the fifty reference positions, at most 1.18 times within 68,000. A way as short as
+// the shortest spares the proof its last round, which on random positions saves about what
+// the two cost.
+void NearShortest(TPartitionSearch& search, const std::vector<std::uint8_t>& cells, TBudget& budget, TMoves& best)
+{
+    for (const int quarters : {TPartitionSearch::kHeavier, TPartitionSearch::kLighter}) {
+        TRequest part = budget.Left();
+        part.maxNodes = part.maxNodes > 0 ? std::min(part.maxNodes, kWeightedNodes) : kWeightedNodes;
+        TBudget weighted(part);
+        TSearchResult found = search.RunWeighted(cells, best.empty() ? INT_MAX : int(best.size()), weighted, quarters);
+        budget.Add(weighted.Nodes());
+        if (found.end == TSearchEnd::Found && (best.empty() || found.moves.size() < best.size()))
+            best = std::move(found.moves);
+        if (budget.Expired()) return;
+    }
 }
 
 // Runs the weighted searches from the heaviest weight down to one, each bounded by the best way
@@ -336,8 +360,9 @@ TSolution Solve(const TRequest& request)
     // a search that rules out every shorter one proves it shortest. On a board the pattern
     // searches take, the line-by-line way comes first, whatever the budget: it takes well under
     // a millisecond there, it is an answer when there is no way back, and with one the shorter
-    // of the two bounds the search, which then has the whole budget. A larger board's first
-    // way comes from its own searches.
+    // of the two bounds the search, which then has the whole budget (with tables of the
+    // shape's own, after a few weighted runs that find a way near the shortest). A larger
+    // board's first way comes from its own searches.
     TMoves best;
     const bool wayBack = !request.wayBack.empty() && CutDetours(puzzle, grid, request.wayBack, best);
     const bool small = grid.cells <= kPatternCells;
@@ -367,6 +392,7 @@ TSolution Solve(const TRequest& request)
         solution.usedTables = true;
     } else if (tables && TPartitionSearch::Suits(*tables)) {
         TPartitionSearch partition(grid, *tables);
+        NearShortest(partition, puzzle.cells, budget, best);
         search = partition.Run(puzzle.cells, int(best.size()), budget);
         solution.usedTables = true;
     } else if (tables) {

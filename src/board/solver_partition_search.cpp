@@ -104,7 +104,7 @@ int TPartitionSearch::Start(const std::uint8_t* cells)
 // is a few hundred moves at most: the recursion is that deep at most. First every child's
 // look-ups, with no branch on what they find between them, so that the processor waits for
 // all of them at once; then the bound.
-template <int kColumns, int kBits, bool kMirror>
+template <int kColumns, int kBits, bool kMirror, int kQuarters>
 bool TPartitionSearch::Down(int depth, unsigned blank, unsigned back, unsigned moves, int manhattan, unsigned sums)
 {
     const int columns = kColumns > 0 ? kColumns : grid_.columns;
@@ -168,7 +168,9 @@ bool TPartitionSearch::Down(int depth, unsigned blank, unsigned back, unsigned m
     if (directions & (1u << board::DirDown)) make(std::integral_constant<std::uint8_t, board::DirDown>(), -columns);
     if (directions & (1u << board::DirLeft)) make(std::integral_constant<std::uint8_t, board::DirLeft>(), 1);
     TBudget& budget = *budget_;
-    const int allowed = bound_ - depth - 1;  // the largest estimate a child may have
+    // The largest estimate a child may have: the moves to it plus the weighted estimate are
+    // within the bound.
+    const int allowed = kQuarters == 4 ? bound_ - depth - 1 : (bound_ - depth - 1) * 4 / kQuarters;
     if (budget.Spend(made)) return false;
     // Near the start, where the order decides the most and the positions are few, the nearest
     // to home by the estimate first: in the last iteration the way home is met sooner. Deeper,
@@ -206,8 +208,8 @@ bool TPartitionSearch::Down(int depth, unsigned blank, unsigned back, unsigned m
             mirrored_[blankMirrored] = std::uint8_t(tile);
             mirrored_[fromMirrored] = 0;
         }
-        if (Down<kColumns, kBits, kMirror>(depth + 1, from, board::Opposite(child.d), child.moves, child.manhattan,
-                                           unsigned(child.sums)))
+        if (Down<kColumns, kBits, kMirror, kQuarters>(depth + 1, from, board::Opposite(child.d), child.moves,
+                                                      child.manhattan, unsigned(child.sums)))
             return true;
         cells_[from] = std::uint8_t(tile);
         cells_[blank] = 0;
@@ -224,31 +226,47 @@ bool TPartitionSearch::Down(int depth, unsigned blank, unsigned back, unsigned m
 
 TSearchResult TPartitionSearch::Run(const std::vector<std::uint8_t>& start, int limit, TBudget& budget)
 {
+    return Deepen(start, limit, budget, 4);
+}
+
+TSearchResult TPartitionSearch::RunWeighted(const std::vector<std::uint8_t>& start, int limit, TBudget& budget,
+                                            int quarters)
+{
+    TSearchResult result = Deepen(start, limit, budget, quarters == kLighter ? kLighter : kHeavier);
+    if (result.end != TSearchEnd::Found) result.end = TSearchEnd::Stopped;
+    return result;
+}
+
+// The shapes with tables of their own, each with its line's length and the entries' width known
+// to the compiler; the few small boards whose one group of every tile is searched here too
+// take the line's length as it comes, and only unweighted: their tables are exact.
+template <int kQuarters>
+TPartitionSearch::TDown TPartitionSearch::Pick() const
+{
+    const bool mirror = tables_.mirrored && grid_.columns == grid_.rows;
+    const bool quarter = tables_.groups.front().bits == 2;
+    if (quarter && grid_.columns == 4 && mirror) return &TPartitionSearch::Down<4, 2, true, kQuarters>;
+    if (quarter && grid_.columns == 5 && !mirror) return &TPartitionSearch::Down<5, 2, false, kQuarters>;
+    if (quarter && grid_.columns == 3 && !mirror) return &TPartitionSearch::Down<3, 2, false, kQuarters>;
+    if constexpr (kQuarters != 4) return nullptr;
+    if (quarter) return mirror ? &TPartitionSearch::Down<0, 2, true> : &TPartitionSearch::Down<0, 2, false>;
+    return mirror ? &TPartitionSearch::Down<0, 4, true> : &TPartitionSearch::Down<0, 4, false>;
+}
+
+TSearchResult TPartitionSearch::Deepen(const std::vector<std::uint8_t>& start, int limit, TBudget& budget, int quarters)
+{
     TSearchResult result;
+    const TDown down = quarters == kLighter ? Pick<kLighter>() : quarters == kHeavier ? Pick<kHeavier>() : Pick<4>();
+    if (down == nullptr) return result;
     budget_ = &budget;
     std::copy(start.begin(), start.end(), cells_);
     for (int cell = 0; cell < grid_.cells; ++cell) mirrored_[mirror_[cell]] = cells_[cell];
     path_.clear();  // a start already home has no moves
     const int blank = int(std::find(start.begin(), start.end(), 0) - start.begin());
     const int h = Start(cells_);
-    const bool mirror = tables_.mirrored && grid_.columns == grid_.rows;
-    const bool quarter = tables_.groups.front().bits == 2;
-    // The shapes with tables of their own, each with its line's length and the entries' width
-    // known to the compiler; the few small boards whose one group of every tile is searched
-    // here too take the line's length as it comes.
-    using TDown = bool (TPartitionSearch::*)(int, unsigned, unsigned, unsigned, int, unsigned);
-    TDown down = nullptr;
-    if (quarter && grid_.columns == 4 && mirror)
-        down = &TPartitionSearch::Down<4, 2, true>;
-    else if (quarter && grid_.columns == 5 && !mirror)
-        down = &TPartitionSearch::Down<5, 2, false>;
-    else if (quarter && grid_.columns == 3 && !mirror)
-        down = &TPartitionSearch::Down<3, 2, false>;
-    else if (quarter)
-        down = mirror ? &TPartitionSearch::Down<0, 2, true> : &TPartitionSearch::Down<0, 2, false>;
-    else
-        down = mirror ? &TPartitionSearch::Down<0, 4, true> : &TPartitionSearch::Down<0, 4, false>;
-    result.end = DeepenBounds(h, limit, [&](int bound, int& over) {
+    // Weighted, the first bound is the start's weighted estimate, rounded up, and the bound
+    // grows by two as it does unweighted: a way found is at most the bound.
+    result.end = DeepenBounds((h * quarters + 3) / 4, limit, [&](int bound, int& over) {
         path_.assign(size_t(bound) + 1, board::DirNone);
         bound_ = bound;
         passed_ = false;

@@ -12,6 +12,9 @@
 //     compiler from the direction.
 //   - Every child's look-ups are issued before any is needed; in the first few moves the
 //     children within the bound are entered nearest to home first by their estimates.
+//   - Weighted, the same search finds a way near the shortest in a small part of the time,
+//     with no proof. The weight is a parameter of the template: the unweighted search is
+//     compiled as it was, with nothing more to do a position.
 //   - No table of positions met: the cycle filter leaves out the ways another as long
 //     replaces, for a look-up in 13 KB. On the fifty it met 11,390,323 positions in
 //     151 to 154 ms where the table met 11,792,394 in 169 to 178, each a little dearer.
@@ -35,6 +38,12 @@ public:
     TPartitionSearch(const TGrid& grid, const TPatternTables& tables);
     // Looks for a way home shorter than `limit` moves, as IdaStar does.
     TSearchResult Run(const std::vector<std::uint8_t>& start, int limit, TBudget& budget);
+    // The same search with the estimate weighted by `quarters` / 4, kHeavier or kLighter: a way
+    // home shorter than `limit` within a small part of the positions, at most that weight times
+    // the shortest and as a rule much nearer it. Found, or Stopped: it proves nothing. Only on
+    // the shapes with tables of their own; on the others it finds nothing.
+    static constexpr int kHeavier = 6, kLighter = 5;
+    TSearchResult RunWeighted(const std::vector<std::uint8_t>& start, int limit, TBudget& budget, int quarters);
 
 private:
     // The position and its reflection; on a board that is not square, the position alone.
@@ -69,8 +78,15 @@ private:
     // One position of the depth-first search, `depth` moves from the start with the blank at
     // `blank`; `back` is the move that would undo the last; `sums` holds both sides' sums of
     // excesses, as kReflectionSum says. True once path_ holds a way home.
-    template <int kColumns, int kBits, bool kMirror>
+    template <int kColumns, int kBits, bool kMirror, int kQuarters = 4>
     bool Down(int depth, unsigned blank, unsigned back, unsigned moves, int manhattan, unsigned sums);
+    using TDown = bool (TPartitionSearch::*)(int, unsigned, unsigned, unsigned, int, unsigned);
+    // The search of this shape with the estimate weighted by kQuarters / 4; null when the shape
+    // has none of its own and the weight is not one.
+    template <int kQuarters>
+    TDown Pick() const;
+    // Iterative deepening from the start's estimate times `quarters` / 4.
+    TSearchResult Deepen(const std::vector<std::uint8_t>& start, int limit, TBudget& budget, int quarters);
 
     const TGrid& grid_;
     const TPatternTables& tables_;
