@@ -435,6 +435,31 @@ void BudgetsAnswerWithTheBestKnown()
     }
 }
 
+// A search stopped long before its proof still answers near the shortest, by weighted runs
+// of the same search, where the line-by-line way is twice the shortest: without tables here,
+// over the tile distances alone. (With tables, the shipped tables' check.)
+void StoppedSearchesAnswerNearTheShortest()
+{
+    const struct {
+        int columns, rows, shortest;
+        std::vector<std::uint8_t> cells;
+    } cases[] = {
+        {4, 4, 66, {4, 6, 14, 13, 7, 8, 11, 9, 3, 10, 15, 5, 12, 0, 2, 1}},  // the fifty's longest
+        {5, 3, 66, {3, 7, 13, 10, 11, 4, 9, 1, 8, 6, 14, 5, 12, 2, 0}},
+    };
+    for (const auto& c : cases) {
+        TRequest request;
+        request.puzzle = {c.columns, c.rows, c.cells};
+        request.useTables = false;
+        request.maxNodes = 1000000;
+        const TSolution s = solver::Solve(request);
+        Check(s.Ok() && !s.shortest && LeadsHome(request.puzzle, s.moves) &&
+                  s.moves.size() * 100 <= size_t(c.shortest) * 140,
+              Name(request.puzzle) + ": stopped at a million positions without tables, " +
+                  std::to_string(s.moves.size()) + " moves where the shortest has " + std::to_string(c.shortest));
+    }
+}
+
 // Limits far beyond what a search reaches change nothing: the largest count of positions and
 // a deadline centuries away give the same way, proven the same, after the same positions as a
 // limit the search stays well within. On large boards near home, which the weighted searches
@@ -758,6 +783,7 @@ int main(int argc, char** argv)
         TablesAreBuiltOnlyWhenAsked();
         TableFilesAreChecked();
         BudgetsAnswerWithTheBestKnown();
+        StoppedSearchesAnswerNearTheShortest();
         LimitsNeverReachedChangeNothing();
         AProvenWayStaysShortestMoveByMove();
         ShortestOnSmallBoards();

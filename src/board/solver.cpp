@@ -41,9 +41,13 @@ constexpr double kWidthMargin = 0.8;
 // The most moves above the lower bound at which the beams leave the rest of the time to the
 // proof: five of its rounds, about 25 ms on 12 x 9 near home.
 constexpr int kProofGap = 10;
-// The most positions each weighted run before a proof on 16 cells or fewer may look at, about
-// 2 ms: on nine random positions in ten they need fewer than 30,000.
+// The weighted runs before a proof on 16 cells or fewer: the most positions each may look at,
+// about 2 ms with tables (on nine random positions in ten they need fewer than 30,000), and
+// their weights in quarters, the heaviest first. Over the tile distances alone the estimate is
+// weaker, and a weight of 1.5 may need millions: 2 first, then 1.5.
 constexpr long long kWeightedNodes = 200000;
+constexpr int kTablesWeights[] = {TPartitionSearch::kHeavier, TPartitionSearch::kLighter};
+constexpr int kDistanceWeights[] = {8, 6};
 
 int BlankCell(const TPuzzle& puzzle)
 {
@@ -160,20 +164,28 @@ bool CutDetours(const TPuzzle& puzzle, const TGrid& grid, const TMoves& way, TMo
     return IsHome(end);
 }
 
-// Before the proof on a board with tables of its own, the same search with its estimate
-// weighted: by 1.5, then by 1.25, each bounded by the way known and by kWeightedNodes positions.
-// On the hardest positions known, where the proof takes seconds, they find ways at most 1.13
-// times the shortest within 240,000 positions, where the line-by-line way is up to 1.8 times
-// it; on the fifty reference positions, at most 1.18 times within 68,000. A way as short as
-// the shortest spares the proof its last round, which on random positions saves about what
-// the two cost.
-void NearShortest(TPartitionSearch& search, const std::vector<std::uint8_t>& cells, TBudget& budget, TMoves& best)
+// Before the proof on a board of 16 cells or fewer, the same search with its estimate weighted,
+// the heaviest weight first, each run bounded by the way known and by kWeightedNodes positions:
+// where the proof does not fit in a hint's time, its answer is then near the shortest instead
+// of the line-by-line way, up to twice it.
+//   - With the tables of 4 x 4, 5 x 3 and 3 x 5, by 1.5 and 1.25: on the hardest positions
+//     known, whose proofs take seconds, at most 1.13 times the shortest within 240,000
+//     positions; on the fifty reference positions at most 1.18 times within 68,000. A way as
+//     short as the shortest spares the proof its last round, which on random positions saves
+//     about what the two cost.
+//   - With the tables of another shape, the same weights: on forty random positions of 8 x 2
+//     the ways of 40 ms total 3,576 moves where they were 4,426, with as many proven.
+//   - Without tables, by 2 and 1.5: on the fifty's longest (66 moves) 88 moves where the
+//     line-by-line way has 136, and on twenty random 4 x 4 positions 1,134 moves where they
+//     were 1,692, with as many proven.
+template <class TRun, std::size_t kWeights>
+void NearShortest(TRun&& run, const int (&weights)[kWeights], TBudget& budget, TMoves& best)
 {
-    for (const int quarters : {TPartitionSearch::kHeavier, TPartitionSearch::kLighter}) {
+    for (const int quarters : weights) {
         TRequest part = budget.Left();
         part.maxNodes = part.maxNodes > 0 ? std::min(part.maxNodes, kWeightedNodes) : kWeightedNodes;
         TBudget weighted(part);
-        TSearchResult found = search.RunWeighted(cells, best.empty() ? INT_MAX : int(best.size()), weighted, quarters);
+        TSearchResult found = run(quarters, best.empty() ? INT_MAX : int(best.size()), weighted);
         budget.Add(weighted.Nodes());
         if (found.end == TSearchEnd::Found && (best.empty() || found.moves.size() < best.size()))
             best = std::move(found.moves);
@@ -392,11 +404,18 @@ TSolution Solve(const TRequest& request)
         solution.usedTables = true;
     } else if (tables && TPartitionSearch::Suits(*tables)) {
         TPartitionSearch partition(grid, *tables);
-        NearShortest(partition, puzzle.cells, budget, best);
+        auto weighted = [&](int quarters, int limit, TBudget& part) {
+            return partition.RunWeighted(puzzle.cells, limit, part, quarters);
+        };
+        NearShortest(weighted, kTablesWeights, budget, best);
         search = partition.Run(puzzle.cells, int(best.size()), budget);
         solution.usedTables = true;
     } else if (tables) {
         TPatternHeuristic heuristic(grid, *tables);
+        auto weighted = [&](int quarters, int limit, TBudget& part) {
+            return IdaStarWeighted(grid, puzzle.cells, heuristic, limit, part, quarters);
+        };
+        NearShortest(weighted, kTablesWeights, budget, best);
         search = IdaStar(grid, puzzle.cells, heuristic, int(best.size()), budget);
         solution.usedTables = true;
     } else {
@@ -404,6 +423,10 @@ TSolution Solve(const TRequest& request)
         // weighted searches, then the proof by IDA* with what time is left.
         if (grid.cells > kPatternCells) SearchLarge(grid, puzzle, searchLimits, budget, best, improved, provenBest);
         TManhattanConflicts heuristic(grid);
+        auto weighted = [&](int quarters, int limit, TBudget& part) {
+            return IdaStarWeighted(grid, puzzle.cells, heuristic, limit, part, quarters);
+        };
+        if (small) NearShortest(weighted, kDistanceWeights, budget, best);
         if (!budget.Stopped() && !provenBest && !best.empty())
             search = IdaStar(grid, puzzle.cells, heuristic, int(best.size()), budget);
     }

@@ -111,7 +111,9 @@ TSearchEnd DeepenBounds(int h0, int limit, TIteration&& iteration)
 // Looks for a way home shorter than `limit` moves. THeuristic has Start(cells), Move(tile,
 // from, to, allowed) and Unmove(tile, from, to); Move gives the new estimate, which it may
 // leave rough once it exceeds `allowed`, the most that keeps the position within the bound.
-template <class THeuristic>
+// With kQuarters above 4 the estimate counts kQuarters / 4 times: the way found is no proof,
+// but it comes within a small part of the positions.
+template <class THeuristic, int kQuarters = 4>
 class TIdaStar {
 public:
     TIdaStar(const TGrid& grid, std::vector<std::uint8_t> cells, THeuristic& heuristic, TBudget& budget)
@@ -129,7 +131,7 @@ public:
         TSearchResult result;
         start_ = int(std::find(cells_.begin(), cells_.end(), 0) - cells_.begin());
         path_.clear();  // a start already home has no moves
-        result.end = DeepenBounds(heuristic_.Start(cells_.data()), limit,
+        result.end = DeepenBounds(Weighted(heuristic_.Start(cells_.data())), limit,
                                   [this](int bound, int& over) { return Iteration(bound, over); });
         if (result.end == TSearchEnd::Found) result.moves = path_;
         return result;
@@ -138,6 +140,10 @@ public:
 private:
     // What became of a child of the position at the current depth.
     enum class TChild { None, Pruned, Known, Entered, Home };
+
+    // The estimate as it counts, rounded up; the largest estimate that counts as `most` or less.
+    static int Weighted(int h) { return kQuarters == 4 ? h : (h * kQuarters + 3) / 4; }
+    static int Unweighted(int most) { return kQuarters == 4 ? most : most * 4 / kQuarters; }
 
     // One depth-first pass over every position within the bound; `over` gets the least f
     // beyond it, the next iteration's bound.
@@ -210,8 +216,8 @@ private:
         Slide(from, blank);
         // The heuristic may stop short once the estimate is over what keeps f within the
         // bound, so such a position must be left at once.
-        const int h = heuristic_.Move(tile, from, blank, bound - depth - 1);
-        const int f = depth + 1 + h;
+        const int h = heuristic_.Move(tile, from, blank, Unweighted(bound - depth - 1));
+        const int f = depth + 1 + Weighted(h);
         const bool stop = budget_.Spend();
         const std::uint64_t key = seen_.On() ? TSeen::Moved(keyAt_[size_t(depth)], tile, from, blank) : 0;
         if (f > bound || stop || (seen_.On() && seen_.Known(key, depth + 1))) {
@@ -245,6 +251,23 @@ TSearchResult IdaStar(const TGrid& grid, std::vector<std::uint8_t> cells, THeuri
                       TBudget& budget)
 {
     return TIdaStar<THeuristic>(grid, std::move(cells), heuristic, budget).Search(limit);
+}
+
+// The same with the estimate weighted by `quarters` / 4, 5, 6 or 8: Found, or Stopped (it proves
+// nothing).
+template <class THeuristic>
+TSearchResult IdaStarWeighted(const TGrid& grid, std::vector<std::uint8_t> cells, THeuristic& heuristic, int limit,
+                              TBudget& budget, int quarters)
+{
+    TSearchResult result;
+    if (quarters == 5)
+        result = TIdaStar<THeuristic, 5>(grid, std::move(cells), heuristic, budget).Search(limit);
+    else if (quarters == 6)
+        result = TIdaStar<THeuristic, 6>(grid, std::move(cells), heuristic, budget).Search(limit);
+    else
+        result = TIdaStar<THeuristic, 8>(grid, std::move(cells), heuristic, budget).Search(limit);
+    if (result.end != TSearchEnd::Found) result.end = TSearchEnd::Stopped;
+    return result;
 }
 
 }  // namespace solver::detail
