@@ -396,6 +396,56 @@ private slots:
         QVERIFY(read);
     }
 
+    void hintsOnAHardBoardComeAMoveNearerHomeEachKey()
+    {
+        // A 3 x 5 board of 69 moves whose proof takes far longer than a key's time: every key
+        // searches again, and plays the first move of a way never longer than what is left of
+        // the last key's. So the keys bring it home within the first answer's moves, however
+        // far each search gets, and never one key undoing another's move for ever.
+        board::BoardTable saved;
+        std::memcpy(saved, Board, sizeof saved);
+        const std::uint8_t savedColumns = ColCount, savedRows = RowCount;
+        solver::DropTables();
+        ColCount = 3;
+        RowCount = 5;
+        ResetBoard();
+        // One slide on the board as the game makes it: the tile beside the blank, the other
+        // way from `d`, slides into it.
+        auto slide = [](std::uint8_t d) {
+            int blankRow = 0, blankColumn = 0, row = 0, column = 0;
+            for (int r = 1; r <= RowCount; ++r)
+                for (int c = 1; c <= ColCount; ++c)
+                    if (Board[r][c] == BlankValue()) blankRow = r, blankColumn = c;
+            if (Neighbour(blankRow, blankColumn, board::Opposite(d), row, column))
+                SwapBoardCells(std::uint8_t(row), std::uint8_t(column), d);
+        };
+        // The board is reached from home by real slides, the line-by-line way from it played
+        // backwards, so that its way back is the game's own. No answer is longer than that way.
+        solver::TRequest line;
+        line.puzzle = {3, 5, {5, 14, 13, 10, 11, 12, 6, 8, 9, 2, 4, 0, 7, 1, 3}};
+        line.useTables = false;
+        line.deadline = solver::DeadlineIn(0);
+        const solver::TMoves lineWay = solver::Solve(line).moves;
+        for (auto d = lineWay.rbegin(); d != lineWay.rend(); ++d) slide(board::Opposite(*d));
+        const bool reached = PuzzleFromTables(Board, ColCount, RowCount).cells == line.puzzle.cells;
+        std::size_t keys = 0;
+        for (std::uint8_t d = HintDirection(); reached && d != board::DirNone && keys <= lineWay.size();
+             d = HintDirection()) {
+            ++keys;
+            slide(d);
+        }
+        const bool home = BoardSolved();
+        StopHintWork();
+        solver::DropTables();
+        ColCount = savedColumns;
+        RowCount = savedRows;
+        std::memcpy(Board, saved, sizeof saved);
+        QVERIFY(reached);
+        QVERIFY2(home, qPrintable(QStringLiteral("not home after %1 keys").arg(keys)));
+        QVERIFY2(keys >= 69 && keys <= lineWay.size(),
+                 qPrintable(QStringLiteral("%1 keys, the line-by-line way %2").arg(keys).arg(lineWay.size())));
+    }
+
     void theSizePanelKeepsTheLetters_data()
     {
         QTest::addColumn<int>("key");

@@ -20,8 +20,9 @@ struct THintPlan {
     std::size_t next = 0;
     // Proven shortest, or only the shortest way known when the budget ran out: never longer
     // than the way back. On a board small enough for pattern tables every key searches again
-    // until a way is proven, each step bringing the proof within the budget's reach; larger
-    // boards follow the way known to its end.
+    // until a way is proven, each step bringing the proof within the budget's reach, and no
+    // longer than what is left of the way before; larger boards follow the way known to its
+    // end.
     bool shortest = false;
 };
 THintPlan plan;
@@ -104,6 +105,13 @@ std::uint8_t HintDirection()
         solver::TRequest request;
         request.puzzle = now;
         request.wayBack = WayBack();
+        // What is left of a way not proven from this very board bounds the search too: the
+        // answer is never longer, so that every key brings the board a move nearer home.
+        // Without it two keys' searches could find ways that take turns, each undoing the
+        // other's first move.
+        if (plan.next < plan.moves.size() && SamePuzzle(plan.from, now) &&
+            plan.moves.size() - plan.next < solver::CancelPairs(request.wayBack).size())
+            request.wayBack.assign(plan.moves.begin() + std::ptrdiff_t(plan.next), plan.moves.end());
         if (nodeBudget == 0) {
             request.deadline = deadline;
         } else {
