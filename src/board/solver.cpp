@@ -372,9 +372,9 @@ TSolution Solve(const TRequest& request)
     // a search that rules out every shorter one proves it shortest. On a board the pattern
     // searches take, the line-by-line way comes first, whatever the budget: it takes well under
     // a millisecond there, it is an answer when there is no way back, and with one the shorter
-    // of the two bounds the search, which then has the whole budget (with tables of the
-    // shape's own, after a few weighted runs that find a way near the shortest). A larger
-    // board's first way comes from its own searches.
+    // of the two bounds the search, which then has the whole budget, after a few weighted runs
+    // of the same search that find a way near the shortest. A larger board's first way comes
+    // from its own searches.
     TMoves best;
     const bool wayBack = !request.wayBack.empty() && CutDetours(puzzle, grid, request.wayBack, best);
     const bool small = grid.cells <= kPatternCells;
