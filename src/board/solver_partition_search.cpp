@@ -21,14 +21,17 @@ inline int Entry(const std::uint8_t* table, std::uint32_t index)
 bool TPartitionSearch::Suits(const TPatternTables& tables)
 {
     const int cells = tables.columns * tables.rows;
-    if (tables.direct || tables.partitions != 1 || tables.groups.empty() ||
+    // Two partitions on the shapes that have their own, each tile in one group of each.
+    const bool second =
+        tables.partitions == 2 && tables.columns != tables.rows && OwnPartitions(tables.columns, tables.rows);
+    if (tables.direct || (tables.partitions != 1 && !second) || tables.groups.empty() ||
         std::any_of(tables.groups.begin(), tables.groups.end(),
                     [&](const TPatternGroup& g) { return g.bits != tables.groups.front().bits; }) ||
         tables.groups.size() * kSides > size_t(kSides * kMaxGroups) || cells > kPatternCells || tables.columns < 2 ||
         tables.rows < 2 || tables.columns > kPatternCells / 2)
         return false;
     for (int tile = 1; tile < cells; ++tile)
-        if (tables.memberCount[tile] != 1) return false;
+        if (tables.memberCount[tile] != tables.partitions) return false;
     return true;
 }
 
@@ -37,16 +40,27 @@ TPartitionSearch::TPartitionSearch(const TGrid& grid, const TPatternTables& tabl
 {
     const int groups = int(tables.groups.size());
     const bool mirrored = tables.mirrored && grid.columns == grid.rows;
+    // With two partitions the second side is the position itself, looked up in the second.
+    const bool second = !mirrored && tables.partitions == 2;
     // The reflection in the diagonal through the blank's home: the cell at (r, c) goes to
     // (c, r), and the tile whose home is there with it. It is its own inverse.
     auto sideCell = [&](int side, int cell) {
         return side == 0 || !mirrored ? cell : grid.Column(cell) * grid.columns + grid.Row(cell);
     };
     auto sideTile = [&](int side, int tile) { return tile == 0 ? 0 : sideCell(side, tile - 1) + 1; };
+    // A tile's group on a side: the one in the side's partition.
+    auto memberOf = [&](int side, int tile) -> const TPatternTables::TMember& {
+        const int partition = second ? side : 0;
+        for (int m = 0; m < tables.memberCount[tile]; ++m)
+            if (tables.member[tile][m].partitions >> partition & 1) return tables.member[tile][m];
+        return tables.member[tile][0];
+    };
+    for (int side = 0; side < kSides; ++side)
+        for (int tile = 1; tile < grid.cells; ++tile) inSide_[side][memberOf(side, tile).group] = true;
     for (int cell = 0; cell < grid.cells; ++cell) mirror_[cell] = std::uint8_t(sideCell(1, cell));
     for (int side = 0; side < kSides; ++side) {
         for (int tile = 1; tile < grid.cells; ++tile) {
-            const TPatternTables::TMember& m = tables.member[sideTile(side, tile)][0];
+            const TPatternTables::TMember& m = memberOf(side, sideTile(side, tile));
             const TPatternGroup& group = tables.groups[m.group];
             tile_[tile].table[side] = group.excess.data();
             tile_[tile].weight[side] = std::int32_t(group.weights[m.index]);
@@ -54,8 +68,8 @@ TPartitionSearch::TPartitionSearch(const TGrid& grid, const TPatternTables& tabl
         }
         for (int tile = 1; tile < grid.cells; ++tile)
             for (int other = 1; other < grid.cells; ++other) {
-                const TPatternTables::TMember& a = tables.member[sideTile(side, tile)][0];
-                const TPatternTables::TMember& b = tables.member[sideTile(side, other)][0];
+                const TPatternTables::TMember& a = memberOf(side, sideTile(side, tile));
+                const TPatternTables::TMember& b = memberOf(side, sideTile(side, other));
                 if (a.group != b.group || a.index == b.index) continue;
                 const TPatternGroup& group = tables.groups[a.group];
                 // An earlier tile of the group stepped over takes one from the moving tile's
@@ -83,6 +97,7 @@ int TPartitionSearch::Start(const std::uint8_t* cells)
     for (int side = 0; side < kSides; ++side) {
         sum_[side] = 0;
         for (int g = 0; g < groups; ++g) {
+            if (!inSide_[side][g]) continue;
             const TPatternGroup& group = tables_.groups[size_t(g)];
             std::uint8_t where[kPatternCells] = {};
             for (int cell = 0; cell < grid_.cells; ++cell) {
@@ -104,7 +119,7 @@ int TPartitionSearch::Start(const std::uint8_t* cells)
 // is a few hundred moves at most: the recursion is that deep at most. First every child's
 // look-ups, with no branch on what they find between them, so that the processor waits for
 // all of them at once; then the bound.
-template <int kColumns, int kBits, bool kMirror, int kQuarters>
+template <int kColumns, int kBits, int kSide, int kQuarters>
 bool TPartitionSearch::Down(int depth, unsigned blank, unsigned back, unsigned moves, int manhattan, unsigned sums)
 {
     const int columns = kColumns > 0 ? kColumns : grid_.columns;
@@ -152,10 +167,13 @@ bool TPartitionSearch::Down(int depth, unsigned blank, unsigned back, unsigned m
         child.manhattan = manhattan + toward[d * kPatternCells + tile];
         int change0 = 0, change1 = 0;
         child.slot0 = side(t, 0, -offset, delta_[tile][0], at + std::min(offset, 0), !horizontal, change0);
-        if constexpr (kMirror) {
-            // On the reflection a slide along a row goes across, and one along a column along.
-            const int offset1 = horizontal ? offset * columns : offset / columns;
-            child.slot1 = side(t, 1, -offset1, delta_[tile][1], atMirrored + std::min(offset1, 0), horizontal, change1);
+        if constexpr (kSide != kOneSide) {
+            // On the reflection a slide along a row goes across, and one along a column along;
+            // in the second partition it goes as on the position.
+            constexpr bool reflected = kSide == kReflection;
+            const int offset1 = !reflected ? offset : horizontal ? offset * columns : offset / columns;
+            child.slot1 = side(t, 1, -offset1, delta_[tile][1], atMirrored + std::min(offset1, 0),
+                               reflected ? horizontal : !horizontal, change1);
             child.h = child.manhattan + 2 * std::max(sum0 + change0, sum1 + change1);
             child.sums = int(sums) + change0 + change1 * int(kReflectionSum);
         } else {
@@ -200,20 +218,20 @@ bool TPartitionSearch::Down(int depth, unsigned blank, unsigned back, unsigned m
         TSlot& slot1 = slot_[t.slot[1]];
         const TSlot was0 = slot0, was1 = slot1;
         slot0 = child.slot0;
-        if constexpr (kMirror) slot1 = child.slot1;
+        if constexpr (kSide != kOneSide) slot1 = child.slot1;
         const unsigned fromMirrored = mirror_[from];
         cells_[blank] = std::uint8_t(tile);
         cells_[from] = 0;
-        if constexpr (kMirror) {
+        if constexpr (kSide != kOneSide) {
             mirrored_[blankMirrored] = std::uint8_t(tile);
             mirrored_[fromMirrored] = 0;
         }
-        if (Down<kColumns, kBits, kMirror, kQuarters>(depth + 1, from, board::Opposite(child.d), child.moves,
-                                                      child.manhattan, unsigned(child.sums)))
+        if (Down<kColumns, kBits, kSide, kQuarters>(depth + 1, from, board::Opposite(child.d), child.moves,
+                                                    child.manhattan, unsigned(child.sums)))
             return true;
         cells_[from] = std::uint8_t(tile);
         cells_[blank] = 0;
-        if constexpr (kMirror) {
+        if constexpr (kSide != kOneSide) {
             mirrored_[fromMirrored] = std::uint8_t(tile);
             mirrored_[blankMirrored] = 0;
         }
@@ -244,13 +262,19 @@ template <int kQuarters>
 TPartitionSearch::TDown TPartitionSearch::Pick() const
 {
     const bool mirror = tables_.mirrored && grid_.columns == grid_.rows;
+    const bool second = !mirror && tables_.partitions == 2;
     const bool quarter = tables_.groups.front().bits == 2;
-    if (quarter && grid_.columns == 4 && mirror) return &TPartitionSearch::Down<4, 2, true, kQuarters>;
-    if (quarter && grid_.columns == 5 && !mirror) return &TPartitionSearch::Down<5, 2, false, kQuarters>;
-    if (quarter && grid_.columns == 3 && !mirror) return &TPartitionSearch::Down<3, 2, false, kQuarters>;
+    if (quarter && grid_.columns == 4 && mirror) return &TPartitionSearch::Down<4, 2, kReflection, kQuarters>;
+    if (quarter && grid_.columns == 5 && !mirror)
+        return second ? &TPartitionSearch::Down<5, 2, kSecondPartition, kQuarters>
+                      : &TPartitionSearch::Down<5, 2, kOneSide, kQuarters>;
+    if (quarter && grid_.columns == 3 && !mirror)
+        return second ? &TPartitionSearch::Down<3, 2, kSecondPartition, kQuarters>
+                      : &TPartitionSearch::Down<3, 2, kOneSide, kQuarters>;
     if constexpr (kQuarters != 4) return nullptr;
-    if (quarter) return mirror ? &TPartitionSearch::Down<0, 2, true> : &TPartitionSearch::Down<0, 2, false>;
-    return mirror ? &TPartitionSearch::Down<0, 4, true> : &TPartitionSearch::Down<0, 4, false>;
+    if (second) return nullptr;
+    if (quarter) return mirror ? &TPartitionSearch::Down<0, 2, kReflection> : &TPartitionSearch::Down<0, 2, kOneSide>;
+    return mirror ? &TPartitionSearch::Down<0, 4, kReflection> : &TPartitionSearch::Down<0, 4, kOneSide>;
 }
 
 TSearchResult TPartitionSearch::Deepen(const std::vector<std::uint8_t>& start, int limit, TBudget& budget, int quarters)

@@ -1,6 +1,8 @@
 // The shortest search over one partition's tables in their dense layout, on the position and,
 // on a square board, on its reflection in the diagonal through the blank's home: the search
-// that proves the fifteen-puzzle's positions with groups of six, six and three tiles.
+// that proves the fifteen-puzzle's positions with groups of six, six and three tiles. On 5 x 3
+// and 3 x 5, which have no such reflection, the second side is the position again, looked up
+// in a second partition.
 //   - Each tile is in one group on each side, so a move changes two look-ups, one a side, and
 //     the estimate is the Manhattan distance plus twice the larger of the two sums of excesses.
 //   - A move changes a group's dense rank by the tile's weight times the distance it goes in
@@ -32,7 +34,8 @@ namespace solver::detail {
 
 class TPartitionSearch {
 public:
-    // Whether the tables suit this search: one partition, every group in its dense layout.
+    // Whether the tables suit this search: one partition (two on 5 x 3 and 3 x 5), every group
+    // in its dense layout.
     static bool Suits(const TPatternTables& tables);
 
     TPartitionSearch(const TGrid& grid, const TPatternTables& tables);
@@ -78,7 +81,10 @@ private:
     // One position of the depth-first search, `depth` moves from the start with the blank at
     // `blank`; `back` is the move that would undo the last; `sums` holds both sides' sums of
     // excesses, as kReflectionSum says. True once path_ holds a way home.
-    template <int kColumns, int kBits, bool kMirror, int kQuarters = 4>
+    // What the second side is: none (the position alone), the reflection, or the position
+    // again in the second partition.
+    static constexpr int kOneSide = 0, kReflection = 1, kSecondPartition = 2;
+    template <int kColumns, int kBits, int kSide, int kQuarters = 4>
     bool Down(int depth, unsigned blank, unsigned back, unsigned moves, int manhattan, unsigned sums);
     using TDown = bool (TPartitionSearch::*)(int, unsigned, unsigned, unsigned, int, unsigned);
     // The search of this shape with the estimate weighted by kQuarters / 4; null when the shape
@@ -99,7 +105,10 @@ private:
     std::int8_t toward_[kPatternCells][5][kPatternCells] = {};
     // The directions a tile can slide into the blank at a cell, one bit each.
     std::uint8_t directions_[kPatternCells] = {};
-    std::uint8_t mirror_[kPatternCells] = {};  // a cell's number on the reflection
+    std::uint8_t mirror_[kPatternCells] = {};  // a cell's number on the second side
+    // Whether a group counts on a side: on the position and its reflection every group, with
+    // two partitions those of the side's own.
+    bool inSide_[kSides][kMaxGroups] = {};
     TSlot slot_[kMaxSlots] = {};
     int sum_[kSides] = {};
     int manhattan_ = 0;

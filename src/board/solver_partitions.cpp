@@ -22,25 +22,34 @@ std::vector<TPartition> FifteenPartitions()
     };
 }
 
-// The partition of 5 x 3 (and, transposed, of 3 x 5): six, six and two tiles, the six the top
-// row's first three and the three below them, and the top row's last two with the four at the
-// right below them; the two are what is left of the bottom row. Chosen by measurement among
-// ten such splits on ten random positions of each shape: the slowest met 1.1 million positions
-// (a 3 x 5 one, in 19 ms), where the partitions of five-tile groups before it left four of the
-// ten 3 x 5 positions unproven at 40 ms. Two bits an entry, 1.8 MB.
+// The partitions of 5 x 3 (and, transposed, of 3 x 5): two, each of six, six and two tiles,
+// and the estimate the larger of the two sums, as the fifteen-puzzle's position and reflection.
+// The first has the top row's first three tiles and the three below them, and the top row's
+// last two with the four at the right below them; its two are what is left of the bottom row.
+// The second is the same cut the other way: the first two columns, the next two, and the last.
+// Chosen by measurement. The first alone was the best of ten single partitions, but left a few
+// random positions in a hundred unproven at 40 ms; with the second beside it, of 200 random
+// positions of each shape 200 and 200 are proven within 3 million positions where 196 and 196
+// were, and the hardest positions known meet from 1.6 to 7.4 times fewer (a 66-move 5 x 3 one
+// a million where it met 7.5 million). Two bits an entry, 1.8 MB a partition.
 TPartition WidePartition() { return {{1, 2, 3, 6, 7, 8}, {4, 5, 9, 10, 13, 14}, {11, 12}}; }
+TPartition WideColumnsPartition() { return {{1, 2, 6, 7, 11, 12}, {3, 4, 8, 9, 13, 14}, {5, 10}}; }
 
 // The same groups on the board turned about its diagonal: the tile at row r and column c of
 // 5 x 3 is the one at row c and column r of 3 x 5.
-TPartition TallPartition()
+TPartition Transposed(TPartition groups)
 {
-    TPartition groups = WidePartition();
     for (std::vector<int>& group : groups)
         for (int& tile : group) tile = (tile - 1) % 5 * 3 + (tile - 1) / 5 + 1;
     return groups;
 }
 
 }  // namespace
+
+bool OwnPartitions(int columns, int rows)
+{
+    return (columns == 4 && rows == 4) || (columns == 5 && rows == 3) || (columns == 3 && rows == 5);
+}
 
 std::vector<TPartition> PartitionsFor(int columns, int rows)
 {
@@ -49,8 +58,8 @@ std::vector<TPartition> PartitionsFor(int columns, int rows)
     // distance is exact there.
     if (columns < 2 || rows < 2 || n > kPatternCells) return {};
     if (columns == 4 && rows == 4) return FifteenPartitions();
-    if (columns == 5 && rows == 3) return {WidePartition()};
-    if (columns == 3 && rows == 5) return {TallPartition()};
+    if (columns == 5 && rows == 3) return {WidePartition(), WideColumnsPartition()};
+    if (columns == 3 && rows == 5) return {Transposed(WidePartition()), Transposed(WideColumnsPartition())};
     const bool wide = columns >= rows;
     const int across = wide ? rows : columns, length = n / across;
     auto largest = [&](std::uint64_t entries) {

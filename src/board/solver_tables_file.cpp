@@ -23,7 +23,7 @@ namespace {
 
 constexpr char kMagic[8] = {'J', 'O', 'G', 'A', 'K', 'P', 'A', 'T'};
 // A change to the entries' meaning or to a shape's partitions changes this.
-constexpr std::uint32_t kVersion = 3;
+constexpr std::uint32_t kVersion = 4;
 
 // A checksum over 8 bytes at a time: fast enough for the few megabytes at a key press, and it
 // tells any change of a byte.
