@@ -720,16 +720,17 @@ int FifteenPositions(const char* path, size_t count, const std::string& shipped)
                 std::remove(copy.c_str());
             }
             Check(solver::LoadTables(columns, rows, file), shape + ": the tables the build made load");
-            // The hardest positions known of each shape need tens of millions of positions and
-            // more to prove. Stopped long before, the answer is still near the shortest (the
-            // line-by-line way is up to 1.8 times it): at most 15 % longer.
+            // The hardest positions known of each shape need millions of positions to prove,
+            // and the 4 x 4 ones hundreds of millions. Stopped before, the answer is still
+            // near the shortest (the line-by-line way is up to 1.8 times it): at most 15 %
+            // longer.
             const struct {
                 int columns, rows, shortest;
                 std::vector<std::uint8_t> cells;
             } hard[] = {
                 {4, 4, 80, {0, 12, 9, 13, 15, 11, 10, 14, 3, 7, 5, 6, 4, 8, 2, 1}},
                 {4, 4, 80, {0, 12, 10, 13, 15, 11, 14, 9, 7, 8, 6, 2, 4, 3, 5, 1}},
-                {5, 3, 66, {3, 7, 13, 10, 11, 4, 9, 1, 8, 6, 14, 5, 12, 2, 0}},
+                {5, 3, 66, {10, 13, 6, 7, 11, 5, 2, 14, 8, 3, 4, 9, 0, 1, 12}},
                 {3, 5, 69, {5, 14, 13, 10, 11, 12, 6, 8, 9, 2, 4, 0, 7, 1, 3}},
             };
             for (const auto& c : hard) {

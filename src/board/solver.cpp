@@ -193,6 +193,40 @@ void NearShortest(TRun&& run, const int (&weights)[kWeights], TBudget& budget, T
     }
 }
 
+// The board turned about its diagonal: the cell at row r and column c goes to row c and column
+// r, and each tile is named after the cell its home goes to, so that home stays home and every
+// way home turns into one as long.
+TPuzzle Turned(const TPuzzle& puzzle)
+{
+    TPuzzle turned;
+    turned.columns = puzzle.rows;
+    turned.rows = puzzle.columns;
+    turned.cells.assign(puzzle.cells.size(), 0);
+    auto cell = [&](int index) { return index % puzzle.columns * turned.columns + index / puzzle.columns; };
+    for (int index = 0; index < int(puzzle.cells.size()); ++index) {
+        const int tile = puzzle.cells[size_t(index)];
+        turned.cells[size_t(cell(index))] = std::uint8_t(tile == 0 ? 0 : cell(tile - 1) + 1);
+    }
+    return turned;
+}
+
+// A move on the board turned about its diagonal: a slide along a row goes along a column.
+std::uint8_t TurnedMove(std::uint8_t d)
+{
+    switch (d) {
+    case board::DirUp:
+        return board::DirLeft;
+    case board::DirLeft:
+        return board::DirUp;
+    case board::DirRight:
+        return board::DirDown;
+    case board::DirDown:
+        return board::DirRight;
+    default:
+        return d;
+    }
+}
+
 // Runs the weighted searches from the heaviest weight down to one, each bounded by the best way
 // known; true in `proven` when the run at one found none shorter.
 void RunWeights(TBestFirst& search, TBudget& budget, TMoves& best, bool& improved, bool& proven)
@@ -364,6 +398,17 @@ TSolution Solve(const TRequest& request)
     if (!Check(puzzle, solution)) return solution;
     if (IsHome(puzzle)) {
         solution.shortest = true;
+        return solution;
+    }
+    // A shape that uses the tables of the same board turned about its diagonal is searched so.
+    int tableColumns = puzzle.columns, tableRows = puzzle.rows;
+    TablesShape(tableColumns, tableRows);
+    if (request.useTables && (tableColumns != puzzle.columns || tableRows != puzzle.rows)) {
+        TRequest turned = request;
+        turned.puzzle = Turned(puzzle);
+        for (std::uint8_t& d : turned.wayBack) d = TurnedMove(d);
+        solution = Solve(turned);
+        for (std::uint8_t& d : solution.moves) d = TurnedMove(d);
         return solution;
     }
     const TGrid grid(puzzle.columns, puzzle.rows);

@@ -112,7 +112,9 @@ void DropTables();
 // first needs them (a read of a few megabytes instead of a second's build). A shape's file is
 // named TablesFileName, e.g. "patterns-4x4.bin". SaveTables writes the shape's built tables;
 // LoadTables makes a file's tables the shape's built ones, and returns false, leaving none,
-// when the file is missing, of another size or layout, or fails its checksum.
+// when the file is missing, of another size or layout, or fails its checksum. 3 x 5 shares
+// the tables of 5 x 3, the same board turned about its diagonal: its file, its build and its
+// built tables are those of 5 x 3 in all of these.
 std::string TablesFileName(int columns, int rows);
 bool SaveTables(int columns, int rows, const std::string& path);
 bool LoadTables(int columns, int rows, const std::string& path);

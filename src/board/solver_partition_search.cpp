@@ -21,9 +21,8 @@ inline int Entry(const std::uint8_t* table, std::uint32_t index)
 bool TPartitionSearch::Suits(const TPatternTables& tables)
 {
     const int cells = tables.columns * tables.rows;
-    // Two partitions on the shapes that have their own, each tile in one group of each.
-    const bool second =
-        tables.partitions == 2 && tables.columns != tables.rows && OwnPartitions(tables.columns, tables.rows);
+    // Two partitions on 5 x 3 (which 3 x 5 is searched as), each tile in one group of each.
+    const bool second = tables.partitions == 2 && tables.columns == 5 && tables.rows == 3;
     if (tables.direct || (tables.partitions != 1 && !second) || tables.groups.empty() ||
         std::any_of(tables.groups.begin(), tables.groups.end(),
                     [&](const TPatternGroup& g) { return g.bits != tables.groups.front().bits; }) ||
@@ -256,8 +255,9 @@ TSearchResult TPartitionSearch::RunWeighted(const std::vector<std::uint8_t>& sta
 }
 
 // The shapes with tables of their own, each with its line's length and the entries' width known
-// to the compiler; the few small boards whose one group of every tile is searched here too
-// take the line's length as it comes, and only unweighted: their tables are exact.
+// to the compiler (3 x 5 is searched as 5 x 3); the few small boards whose one group of every
+// tile is searched here too take the line's length as it comes, and only unweighted: their
+// tables are exact.
 template <int kQuarters>
 TPartitionSearch::TDown TPartitionSearch::Pick() const
 {
@@ -265,12 +265,7 @@ TPartitionSearch::TDown TPartitionSearch::Pick() const
     const bool second = !mirror && tables_.partitions == 2;
     const bool quarter = tables_.groups.front().bits == 2;
     if (quarter && grid_.columns == 4 && mirror) return &TPartitionSearch::Down<4, 2, kReflection, kQuarters>;
-    if (quarter && grid_.columns == 5 && !mirror)
-        return second ? &TPartitionSearch::Down<5, 2, kSecondPartition, kQuarters>
-                      : &TPartitionSearch::Down<5, 2, kOneSide, kQuarters>;
-    if (quarter && grid_.columns == 3 && !mirror)
-        return second ? &TPartitionSearch::Down<3, 2, kSecondPartition, kQuarters>
-                      : &TPartitionSearch::Down<3, 2, kOneSide, kQuarters>;
+    if (!quarter && grid_.columns == 5 && second) return &TPartitionSearch::Down<5, 4, kSecondPartition, kQuarters>;
     if constexpr (kQuarters != 4) return nullptr;
     if (second) return nullptr;
     if (quarter) return mirror ? &TPartitionSearch::Down<0, 2, kReflection> : &TPartitionSearch::Down<0, 2, kOneSide>;

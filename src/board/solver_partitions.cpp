@@ -1,5 +1,6 @@
 // The choice of partitions: which tiles share a table, for each shape with tables.
 #include <algorithm>
+#include <utility>
 
 #include "solver_patterns.h"
 
@@ -30,8 +31,10 @@ std::vector<TPartition> FifteenPartitions()
 // Chosen by measurement. The first alone was the best of ten single partitions, but left a few
 // random positions in a hundred unproven at 40 ms; with the second beside it, of 200 random
 // positions of each shape 200 and 200 are proven within 3 million positions where 196 and 196
-// were, and the hardest positions known meet from 1.6 to 7.4 times fewer (a 66-move 5 x 3 one
-// a million where it met 7.5 million). Two bits an entry, 1.8 MB a partition.
+// were, and the hardest positions known meet from 4 to 15 times fewer (a 69-move 3 x 5 one 5.5
+// million where it met 78.6 million). Four bits an entry, 3.6 MB a partition: at two, an excess
+// above 3 taken as 3, that 69-move position met twice as many. 3 x 5 uses these tables, turned
+// about the diagonal (TablesShape), so one file serves both shapes.
 TPartition WidePartition() { return {{1, 2, 3, 6, 7, 8}, {4, 5, 9, 10, 13, 14}, {11, 12}}; }
 TPartition WideColumnsPartition() { return {{1, 2, 6, 7, 11, 12}, {3, 4, 8, 9, 13, 14}, {5, 10}}; }
 
@@ -46,9 +49,9 @@ TPartition Transposed(TPartition groups)
 
 }  // namespace
 
-bool OwnPartitions(int columns, int rows)
+void TablesShape(int& columns, int& rows)
 {
-    return (columns == 4 && rows == 4) || (columns == 5 && rows == 3) || (columns == 3 && rows == 5);
+    if (columns == 3 && rows == 5) std::swap(columns, rows);
 }
 
 std::vector<TPartition> PartitionsFor(int columns, int rows)

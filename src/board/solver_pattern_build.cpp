@@ -325,9 +325,8 @@ std::shared_ptr<TPatternTables> LayOutPatternTables(int columns, int rows, std::
     tables->direct = tables->groups.size() <= size_t(kMaxGroups) &&
                      std::all_of(tables->groups.begin(), tables->groups.end(),
                                  [](const TPatternGroup& g) { return g.directEntries <= kMaxDirectEntries; });
-    // Every group at two bits or none, so that a search reads them all alike: with one
-    // partition, or with the shape's own.
-    if (!tables->direct && (tables->partitions == 1 || OwnPartitions(columns, rows)) &&
+    // Every group at two bits or none, so that a search reads them all alike.
+    if (!tables->direct && tables->partitions == 1 &&
         std::any_of(tables->groups.begin(), tables->groups.end(),
                     [&](const TPatternGroup& g) { return Placements(n, int(g.tiles.size())) > kMaxNibbleEntries; }))
         for (TPatternGroup& group : tables->groups) group.bits = 2;

@@ -43,6 +43,7 @@ bool ShapeHasTables(int columns, int rows) { return !PartitionsFor(columns, rows
 bool BuildTables(int columns, int rows, const std::atomic<bool>* cancel)
 {
     if (!ShapeHasTables(columns, rows)) return false;
+    TablesShape(columns, rows);
     if (ReadyPatternTables(columns, rows)) return true;
     // Built without the lock, so that a solve on another thread can go on meanwhile; two
     // builds of one shape at once both do the work, and the first to end is kept.
@@ -52,10 +53,15 @@ bool BuildTables(int columns, int rows, const std::atomic<bool>* cancel)
     return true;
 }
 
-bool TablesReady(int columns, int rows) { return ReadyPatternTables(columns, rows) != nullptr; }
+bool TablesReady(int columns, int rows)
+{
+    TablesShape(columns, rows);
+    return ReadyPatternTables(columns, rows) != nullptr;
+}
 
 std::size_t TablesBytes(int columns, int rows)
 {
+    TablesShape(columns, rows);
     const std::shared_ptr<const TPatternTables> tables = ReadyPatternTables(columns, rows);
     return tables ? tables->Bytes() : 0;
 }

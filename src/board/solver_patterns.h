@@ -128,9 +128,9 @@ struct TPatternTables {
 
 // The partitions the tables of a shape use; none for a shape without tables.
 std::vector<TPartition> PartitionsFor(int columns, int rows);
-// Whether the shape has partitions chosen for it (4 x 4, 5 x 3 and 3 x 5) rather than worked
-// out: the partition search takes their tables, two bits an entry.
-bool OwnPartitions(int columns, int rows);
+// The shape whose tables a shape uses: 3 x 5 those of 5 x 3, the same board turned about its
+// diagonal (Solve turns a 3 x 5 board so); every other shape its own.
+void TablesShape(int& columns, int& rows);
 
 // The tables of one shape (with `partitions`, or the shape's own when empty) with their groups,
 // members and layouts but no entries; null for partitions the tables cannot hold.

@@ -23,7 +23,7 @@ namespace {
 
 constexpr char kMagic[8] = {'J', 'O', 'G', 'A', 'K', 'P', 'A', 'T'};
 // A change to the entries' meaning or to a shape's partitions changes this.
-constexpr std::uint32_t kVersion = 4;
+constexpr std::uint32_t kVersion = 5;
 
 // A checksum over 8 bytes at a time: fast enough for the few megabytes at a key press, and it
 // tells any change of a byte.
@@ -79,11 +79,13 @@ std::size_t EntryBytes(const TPatternTables& tables, const TPatternGroup& group,
 
 std::string TablesFileName(int columns, int rows)
 {
+    TablesShape(columns, rows);
     return "patterns-" + std::to_string(columns) + "x" + std::to_string(rows) + ".bin";
 }
 
 bool SaveTables(int columns, int rows, const std::string& path)
 {
+    TablesShape(columns, rows);
     const std::shared_ptr<const TPatternTables> tables = ReadyPatternTables(columns, rows);
     if (!tables) return false;
     TFile file(std::fopen(path.c_str(), "wb"));
@@ -112,6 +114,7 @@ bool SaveTables(int columns, int rows, const std::string& path)
 bool LoadTables(int columns, int rows, const std::string& path)
 {
     if (!ShapeHasTables(columns, rows)) return false;
+    TablesShape(columns, rows);
     if (ReadyPatternTables(columns, rows)) return true;
     const std::shared_ptr<TPatternTables> tables = LayOutPatternTables(columns, rows);
     if (!tables) return false;
