@@ -210,21 +210,12 @@ TPuzzle Turned(const TPuzzle& puzzle)
     return turned;
 }
 
-// A move on the board turned about its diagonal: a slide along a row goes along a column.
+// A move on the board turned about its diagonal: a slide along a row goes along a column, up
+// turns into left and right into down, and back (the codes 1 to 4 turn into 5 less them).
 std::uint8_t TurnedMove(std::uint8_t d)
 {
-    switch (d) {
-    case board::DirUp:
-        return board::DirLeft;
-    case board::DirLeft:
-        return board::DirUp;
-    case board::DirRight:
-        return board::DirDown;
-    case board::DirDown:
-        return board::DirRight;
-    default:
-        return d;
-    }
+    static_assert(board::DirUp + board::DirLeft == 5 && board::DirRight + board::DirDown == 5, "");
+    return board::IsDirection(d) ? std::uint8_t(5 - d) : d;
 }
 
 // Runs the weighted searches from the heaviest weight down to one, each bounded by the best way
