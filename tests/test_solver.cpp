@@ -435,6 +435,54 @@ void BudgetsAnswerWithTheBestKnown()
     }
 }
 
+// Two ways home known, the way back and another: the answer is never longer than the shorter
+// of the two once their detours are cut, whichever of the two that is. The shorter is a walk's
+// way back after three rounds of a 2 x 2 block, which bring the board back where it was: cut,
+// it is the walk's way back alone, where taking out the moves that undo each other leaves
+// the rounds in. The other is
+// the way of a search stopped at once, longer than that. On 12 x 9, where a search stopped at
+// its first poll finds no way of its own.
+void TheShorterOfTwoKnownWaysBounds()
+{
+    std::mt19937 random(27);
+    TPuzzle p = solver::HomePuzzle(12, 9);
+    const TMoves back = solver::CancelPairs(WayBack(Walk(p, 200, random)));
+    TMoves rounds;
+    for (const std::uint8_t down : {board::DirUp, board::DirDown})
+        for (const std::uint8_t across : {board::DirLeft, board::DirRight}) {
+            TMoves round;
+            for (int i = 0; i < 3; ++i)
+                for (const std::uint8_t d : {down, across, board::Opposite(down), board::Opposite(across)})
+                    round.push_back(d);
+            TPuzzle q = p;
+            const bool legal =
+                std::all_of(round.begin(), round.end(), [&](std::uint8_t d) { return solver::ApplyMove(q, d); });
+            if (rounds.empty() && legal && q.cells == p.cells) rounds = round;
+        }
+    TMoves looped = rounds;
+    looped.insert(looped.end(), back.begin(), back.end());
+    TRequest line;
+    line.puzzle = p;
+    line.useTables = false;
+    line.deadline = solver::DeadlineIn(0);
+    const TMoves lineWay = solver::Solve(line).moves;
+    Check(rounds.size() == 12 && solver::CancelPairs(looped).size() >= back.size() + 10 && lineWay.size() > back.size(),
+          "the two ways as meant: " + std::to_string(looped.size()) + " moves round and back, the other " +
+              std::to_string(lineWay.size()) + ", the walk's way back " + std::to_string(back.size()));
+    for (const bool loopedBack : {true, false}) {
+        TRequest request;
+        request.puzzle = p;
+        request.useTables = false;
+        request.maxNodes = 1;
+        request.wayBack = loopedBack ? looped : lineWay;
+        request.knownWay = loopedBack ? lineWay : looped;
+        const TSolution s = solver::Solve(request);
+        Check(s.Ok() && LeadsHome(p, s.moves) && s.moves.size() <= back.size(),
+              std::string(loopedBack ? "the way back" : "the other way") + " the shorter once cut: " +
+                  std::to_string(s.moves.size()) + " moves, the walk's way back " + std::to_string(back.size()));
+    }
+}
+
 // A search stopped long before its proof still answers near the shortest, by weighted runs
 // of the same search, where the line-by-line way is twice the shortest: without tables here,
 // over the tile distances alone. (With tables, the shipped tables' check.)
@@ -785,6 +833,7 @@ int main(int argc, char** argv)
         TableFilesAreChecked();
         BudgetsAnswerWithTheBestKnown();
         StoppedSearchesAnswerNearTheShortest();
+        TheShorterOfTwoKnownWaysBounds();
         LimitsNeverReachedChangeNothing();
         AProvenWayStaysShortestMoveByMove();
         ShortestOnSmallBoards();

@@ -398,6 +398,7 @@ TSolution Solve(const TRequest& request)
         TRequest turned = request;
         turned.puzzle = Turned(puzzle);
         for (std::uint8_t& d : turned.wayBack) d = TurnedMove(d);
+        for (std::uint8_t& d : turned.knownWay) d = TurnedMove(d);
         solution = Solve(turned);
         for (std::uint8_t& d : solution.moves) d = TurnedMove(d);
         return solution;
@@ -412,7 +413,13 @@ TSolution Solve(const TRequest& request)
     // of the same search that find a way near the shortest. A larger board's first way comes
     // from its own searches.
     TMoves best;
-    const bool wayBack = !request.wayBack.empty() && CutDetours(puzzle, grid, request.wayBack, best);
+    bool wayBack = !request.wayBack.empty() && CutDetours(puzzle, grid, request.wayBack, best);
+    TMoves known;
+    if (!request.knownWay.empty() && CutDetours(puzzle, grid, request.knownWay, known) &&
+        (!wayBack || known.size() < best.size())) {
+        best.swap(known);
+        wayBack = true;
+    }
     const bool small = grid.cells <= kPatternCells;
     if (small) {
         TMoves built;

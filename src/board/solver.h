@@ -45,6 +45,9 @@ struct TRequest {
     // home order; moves that undo each other may be left in. A way that does not lead home is
     // ignored. The answer is never longer than this way (once its detours are cut).
     TMoves wayBack;
+    // Another way home known, such as what is left of an earlier answer, taken as the way back
+    // is: the answer is never longer than the shorter of the two, each once its detours are cut.
+    TMoves knownWay;
     // When to stop searching and answer with the best way known; by default never.
     TClock::time_point deadline = TClock::time_point::max();
     // Polled with the deadline: true stops the search the same way.

@@ -109,9 +109,8 @@ std::uint8_t HintDirection()
         // answer is never longer, so that every key brings the board a move nearer home.
         // Without it two keys' searches could find ways that take turns, each undoing the
         // other's first move.
-        if (plan.next < plan.moves.size() && SamePuzzle(plan.from, now) &&
-            plan.moves.size() - plan.next < solver::CancelPairs(request.wayBack).size())
-            request.wayBack.assign(plan.moves.begin() + std::ptrdiff_t(plan.next), plan.moves.end());
+        if (plan.next < plan.moves.size() && SamePuzzle(plan.from, now))
+            request.knownWay.assign(plan.moves.begin() + std::ptrdiff_t(plan.next), plan.moves.end());
         if (nodeBudget == 0) {
             request.deadline = deadline;
         } else {
