@@ -412,11 +412,9 @@ private slots:
         // One slide on the board as the game makes it: the tile beside the blank, the other
         // way from `d`, slides into it.
         auto slide = [](std::uint8_t d) {
-            int blankRow = 0, blankColumn = 0, row = 0, column = 0;
-            for (int r = 1; r <= RowCount; ++r)
-                for (int c = 1; c <= ColCount; ++c)
-                    if (Board[r][c] == BlankValue()) blankRow = r, blankColumn = c;
-            if (Neighbour(blankRow, blankColumn, board::Opposite(d), row, column))
+            const QPoint blank = BlankCell();
+            int row = 0, column = 0;
+            if (Neighbour(blank.y(), blank.x(), board::Opposite(d), row, column))
                 SwapBoardCells(std::uint8_t(row), std::uint8_t(column), d);
         };
         // The board is reached from home by real slides, the line-by-line way from it played

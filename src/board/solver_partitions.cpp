@@ -23,7 +23,7 @@ std::vector<TPartition> FifteenPartitions()
     };
 }
 
-// The partitions of 5 x 3 (and, transposed, of 3 x 5): two, each of six, six and two tiles,
+// The partitions of 5 x 3: two, each of six, six and two tiles,
 // and the estimate the larger of the two sums, as the fifteen-puzzle's position and reflection.
 // The first has the top row's first three tiles and the three below them, and the top row's
 // last two with the four at the right below them; its two are what is left of the bottom row.
@@ -37,15 +37,6 @@ std::vector<TPartition> FifteenPartitions()
 // about the diagonal (TablesShape), so one file serves both shapes.
 TPartition WidePartition() { return {{1, 2, 3, 6, 7, 8}, {4, 5, 9, 10, 13, 14}, {11, 12}}; }
 TPartition WideColumnsPartition() { return {{1, 2, 6, 7, 11, 12}, {3, 4, 8, 9, 13, 14}, {5, 10}}; }
-
-// The same groups on the board turned about its diagonal: the tile at row r and column c of
-// 5 x 3 is the one at row c and column r of 3 x 5.
-TPartition Transposed(TPartition groups)
-{
-    for (std::vector<int>& group : groups)
-        for (int& tile : group) tile = (tile - 1) % 5 * 3 + (tile - 1) / 5 + 1;
-    return groups;
-}
 
 }  // namespace
 
@@ -62,7 +53,8 @@ std::vector<TPartition> PartitionsFor(int columns, int rows)
     if (columns < 2 || rows < 2 || n > kPatternCells) return {};
     if (columns == 4 && rows == 4) return FifteenPartitions();
     if (columns == 5 && rows == 3) return {WidePartition(), WideColumnsPartition()};
-    if (columns == 3 && rows == 5) return {Transposed(WidePartition()), Transposed(WideColumnsPartition())};
+    // 3 x 5 is searched turned about its diagonal, as 5 x 3 (TablesShape): none of its own.
+    if (columns == 3 && rows == 5) return {};
     const bool wide = columns >= rows;
     const int across = wide ? rows : columns, length = n / across;
     auto largest = [&](std::uint64_t entries) {

@@ -38,7 +38,11 @@ namespace solver {
 
 using namespace detail;
 
-bool ShapeHasTables(int columns, int rows) { return !PartitionsFor(columns, rows).empty(); }
+bool ShapeHasTables(int columns, int rows)
+{
+    TablesShape(columns, rows);
+    return !PartitionsFor(columns, rows).empty();
+}
 
 bool BuildTables(int columns, int rows, const std::atomic<bool>* cancel)
 {

@@ -126,7 +126,8 @@ struct TPatternTables {
     std::size_t Bytes() const;
 };
 
-// The partitions the tables of a shape use; none for a shape without tables.
+// The partitions the tables of a shape use; none for a shape without tables, nor for 3 x 5,
+// which uses those of 5 x 3 (TablesShape).
 std::vector<TPartition> PartitionsFor(int columns, int rows);
 // The shape whose tables a shape uses: 3 x 5 those of 5 x 3, the same board turned about its
 // diagonal (Solve turns a 3 x 5 board so); every other shape its own.
