@@ -307,7 +307,9 @@ void FirstPress(const std::vector<TPosition>& positions)
 // The first key on random positions of each shape with shipped tables, as the game has it:
 // the file read at the key, and a way back (here the line-by-line way, as after a shuffle the
 // game's own way back is long too). How many are proven within the hint's budget, how long the
-// slowest took, and how near the shortest the ways are that are not proven.
+// slowest took, and how near the shortest the ways are that are not proven. And how long the
+// work ahead, which the game starts whenever the board comes to rest, takes to prove each: the
+// pause after which the first key plays a proven way on every one of them.
 void FirstPressRandom()
 {
     const std::string dir = TablesDir();
@@ -317,9 +319,10 @@ void FirstPressRandom()
     std::mt19937 random(20270102);
     std::string figures;
     double longest = 0;  // of the ways not proven, the longest against the shortest
+    std::string ahead;   // the work ahead's longest proof of each shape
     for (const auto& shape : shapes) {
         int proven = 0;
-        std::vector<double> ms;
+        std::vector<double> ms, aheadMs;
         for (int i = 0; i < shape.count; ++i) {
             TPuzzle p = solver::HomePuzzle(shape.columns, shape.rows);
             std::shuffle(p.cells.begin(), p.cells.end(), random);
@@ -349,14 +352,18 @@ void FirstPressRandom()
             const TSolution answer = solver::Solve(request);
             ms.push_back(MsSince(start));
             proven += answer.shortest;
-            if (!answer.shortest) {
-                TRequest full;
-                full.puzzle = p;
-                const TSolution shortest = solver::Solve(full);
-                if (shortest.shortest && !shortest.moves.empty())
-                    longest = std::max(longest, double(answer.moves.size()) / double(shortest.moves.size()));
-            }
+            TRequest full = request;
+            full.deadline = solver::TClock::time_point::max();
+            const Clock::time_point fullStart = Clock::now();
+            const TSolution shortest = solver::Solve(full);
+            aheadMs.push_back(MsSince(fullStart));
+            if (!answer.shortest && shortest.shortest && !shortest.moves.empty())
+                longest = std::max(longest, double(answer.moves.size()) / double(shortest.moves.size()));
         }
+        char aheadFigure[96];
+        std::snprintf(aheadFigure, sizeof aheadFigure, "%s%d x %d %.1f ms", ahead.empty() ? "" : ", ", shape.columns,
+                      shape.rows, *std::max_element(aheadMs.begin(), aheadMs.end()));
+        ahead += aheadFigure;
         figures += (figures.empty() ? "" : ", ") + std::to_string(shape.columns) + " x " + std::to_string(shape.rows) +
                    " " + std::to_string(proven) + " of " + std::to_string(shape.count);
         char slowest[64];
@@ -366,7 +373,7 @@ void FirstPressRandom()
     std::printf("first press on random positions (tables read at the key, a way back): %s proven within %d ms",
                 figures.c_str(), kHintBudgetMs);
     if (longest > 0) std::printf("; the ways not proven at most %.3f x the shortest", longest);
-    std::printf("\n");
+    std::printf("\n  the work ahead proves every one, the longest taking %s\n", ahead.c_str());
 }
 
 // A board as the game makes it for a round: its shuffle (random directions, never the reverse

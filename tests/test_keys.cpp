@@ -444,6 +444,48 @@ private slots:
                  qPrintable(QStringLiteral("%1 keys, the line-by-line way %2").arg(keys).arg(lineWay.size())));
     }
 
+    void aHintAfterAPauseIsProvenHoweverLittleTimeTheKeyHas()
+    {
+        // While the player looks at the board, its way home is worked out off the window's
+        // thread. The key's own search here gets no time at all, so only that work can make
+        // the first key play a proven shortest way: 55 keys bring this board home, where the
+        // key's own answers, each the line-by-line way, take dozens more.
+        struct TBudgetBack {
+            ~TBudgetBack() { SetHintTimeBudget(-1); }
+        } budgetBack;
+        PlayFromHome();
+        solver::TRequest line;
+        line.puzzle = {4, 4, {10, 5, 1, 0, 15, 9, 13, 14, 2, 8, 4, 7, 6, 12, 11, 3}};
+        line.useTables = false;
+        line.deadline = solver::DeadlineIn(0);
+        const solver::TMoves lineWay = solver::Solve(line).moves;
+        QVERIFY(lineWay.size() > 100);
+        // Reached from home by the line-by-line way played backwards (each of its slides
+        // reversed moves the blank the way that slide moves a tile), the last move by its
+        // arrow key, as a player makes it.
+        QString walk;
+        for (auto d = lineWay.rbegin(); d != lineWay.rend(); ++d) walk += QLatin1Char("?URDL"[*d]);
+        const QChar last = walk.back();
+        walk.chop(1);
+        WalkBlank(walk);
+        PressKeys(last == u'U'   ? QStringLiteral("v")
+                  : last == u'D' ? QStringLiteral("^")
+                  : last == u'L' ? QStringLiteral(">")
+                                 : QStringLiteral("<"));
+        QCOMPARE(PuzzleFromTables(Board, ColCount, RowCount).cells, line.puzzle.cells);
+        SetHintTimeBudget(0);
+        QTRY_VERIFY_WITH_TIMEOUT(HintThoughtDone(), 600000);
+        ModalAnswer close(PressConfirm(QStringLiteral("close")));
+        int presses = 0;
+        while (!close.Ran() && presses <= int(lineWay.size())) {
+            Press(Qt::Key_H);
+            ++presses;
+        }
+        QVERIFY(close.Ran());
+        QCOMPARE(presses, 55);
+        QVERIFY(BoardSolved());
+    }
+
     void theSizePanelKeepsTheLetters_data()
     {
         QTest::addColumn<int>("key");

@@ -31,10 +31,25 @@ inline solver::TPuzzle PuzzleFromTables(const board::BoardTable& table, int colu
 // in home order. Decided within the hint's time budget, whatever the board.
 std::uint8_t HintDirection();
 
+// Starts working out the way home from the board as it stands, off the user-interface thread,
+// so that a key pressed later finds it ready and proven however hard the board: the game calls
+// this whenever the board comes to rest for the player. Only on a shape whose pattern tables
+// are ready or shipped (it never builds them), and never while a test replays a seed. Any
+// other board stops the work on the last one.
+void ThinkAhead();
+
+// Whether the work ThinkAhead started on the board as it stands has ended (or none was
+// needed): for tests, which wait for it.
+bool HintThoughtDone();
+
 // Tests that replay a seed give the hint a budget in positions searched instead of time, and
 // no pattern tables, whose build runs on a clock of its own; 0 brings back the game's own.
 void SetHintNodeBudget(long long positions);
 
-// Stops the hint's work off the user-interface thread and waits for it; the window that
-// owns the board calls this as it goes.
+// Tests that need a key's own search to stop at once give it this many milliseconds instead
+// of kHintBudgetMs; a negative value brings back the game's own.
+void SetHintTimeBudget(int milliseconds);
+
+// Stops the hint's work off the user-interface thread (the tables' build, the work ahead) and
+// waits for it; the window that owns the board calls this as it goes.
 void StopHintWork();

@@ -114,6 +114,7 @@ void TForm1::StartClick()
     corner->SetWidth(TileSize);
     Shuffle();
     EnableTiles();
+    if (!tk::Application->Terminated()) ThinkAhead();
 }
 
 // ---------------------------------------------------------------- the player's inputs
@@ -275,4 +276,6 @@ void PlayInput(const TPlayerInput& input)
         PlayRedo();
         break;
     }
+    // The board is at rest for the player: the next hint is worked out while they look.
+    if (!tk::Application->Terminated()) ThinkAhead();
 }
