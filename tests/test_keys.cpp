@@ -125,6 +125,28 @@ void PressKeys(const QString& keys)
     }
 }
 
+// Reaches the board from home by the line-by-line way from it played backwards (each of its
+// slides reversed moves the blank the way that slide moves a tile), the last move by its arrow
+// key, as a player makes it; `way` is that line-by-line way.
+void ReachByLines(const solver::TPuzzle& board, solver::TMoves& way)
+{
+    solver::TRequest line;
+    line.puzzle = board;
+    line.useTables = false;
+    line.deadline = solver::DeadlineIn(0);
+    way = solver::Solve(line).moves;
+    QVERIFY(!way.empty());
+    QString walk;
+    for (auto d = way.rbegin(); d != way.rend(); ++d) walk += QLatin1Char("?URDL"[*d]);
+    const QChar last = walk.back();
+    walk.chop(1);
+    WalkBlank(walk);
+    PressKeys(last == u'U'   ? QStringLiteral("v")
+              : last == u'D' ? QStringLiteral("^")
+              : last == u'L' ? QStringLiteral(">")
+                             : QStringLiteral("<"));
+}
+
 // Closes whatever dialog opens; `Ran()` then tells that one opened.
 Answer CloseAny()
 {
@@ -454,25 +476,11 @@ private slots:
             ~TBudgetBack() { SetHintTimeBudget(-1); }
         } budgetBack;
         PlayFromHome();
-        solver::TRequest line;
-        line.puzzle = {4, 4, {10, 5, 1, 0, 15, 9, 13, 14, 2, 8, 4, 7, 6, 12, 11, 3}};
-        line.useTables = false;
-        line.deadline = solver::DeadlineIn(0);
-        const solver::TMoves lineWay = solver::Solve(line).moves;
+        const solver::TPuzzle hard{4, 4, {10, 5, 1, 0, 15, 9, 13, 14, 2, 8, 4, 7, 6, 12, 11, 3}};
+        solver::TMoves lineWay;
+        ReachByLines(hard, lineWay);
         QVERIFY(lineWay.size() > 100);
-        // Reached from home by the line-by-line way played backwards (each of its slides
-        // reversed moves the blank the way that slide moves a tile), the last move by its
-        // arrow key, as a player makes it.
-        QString walk;
-        for (auto d = lineWay.rbegin(); d != lineWay.rend(); ++d) walk += QLatin1Char("?URDL"[*d]);
-        const QChar last = walk.back();
-        walk.chop(1);
-        WalkBlank(walk);
-        PressKeys(last == u'U'   ? QStringLiteral("v")
-                  : last == u'D' ? QStringLiteral("^")
-                  : last == u'L' ? QStringLiteral(">")
-                                 : QStringLiteral("<"));
-        QCOMPARE(PuzzleFromTables(Board, ColCount, RowCount).cells, line.puzzle.cells);
+        QCOMPARE(PuzzleFromTables(Board, ColCount, RowCount).cells, hard.cells);
         SetHintTimeBudget(0);
         QTRY_VERIFY_WITH_TIMEOUT(HintThoughtDone(), 600000);
         ModalAnswer close(PressConfirm(QStringLiteral("close")));
@@ -484,6 +492,52 @@ private slots:
         QVERIFY(close.Ran());
         QCOMPARE(presses, 55);
         QVERIFY(BoardSolved());
+    }
+
+    // A board left by other means than an input (a restart, another tile size, a start, another
+    // picture) takes the work ahead on it with it: no core stays busy on a board that is gone.
+    void theWorkAheadEndsWithItsBoard_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("restart") << "restart";
+        QTest::newRow("tile size") << "tile size";
+        QTest::newRow("start") << "start";
+        QTest::newRow("picture") << "picture";
+    }
+    void theWorkAheadEndsWithItsBoard()
+    {
+        QFETCH(QString, what);
+        PlayFromHome();
+        // One of the two 80-move 4 x 4 boards: its proof takes seconds.
+        const solver::TPuzzle hard{4, 4, {0, 12, 9, 13, 15, 11, 10, 14, 3, 7, 5, 6, 4, 8, 2, 1}};
+        solver::TMoves lineWay;
+        ReachByLines(hard, lineWay);
+        QCOMPARE(PuzzleFromTables(Board, ColCount, RowCount).cells, hard.cells);
+        if (what == QLatin1String("restart")) {
+            CtrlKey('r');
+            QVERIFY(BoardSolved());
+            QVERIFY2(HintThoughtDone(), "the work on the board before the restart still runs");
+        } else if (what == QLatin1String("tile size")) {
+            CtrlKey('d');
+            Form1->Edit1->SetText(QStringLiteral("40"));
+            Form1->Button1Click();
+            QCOMPARE(int(TileSize), 40);
+            QVERIFY2(HintThoughtDone(), "the work on the board before the new tile size still runs");
+        } else if (what == QLatin1String("picture")) {
+            QTemporaryDir dir;
+            const QString file = WriteBitmap(dir.filePath(QStringLiteral("picture.bmp")), 160, 160);
+            ModalAnswer choose(ChooseFile(file));
+            CtrlKey('c');
+            QVERIFY(choose.Ran());
+            QVERIFY2(HintThoughtDone(), "the work on the board before the new picture still runs");
+        } else {
+            bool doneDuringShuffle = false;
+            WhenBusy during([] { return BoardGuard.Current() == TActivity::Shuffling; },
+                            [&] { doneDuringShuffle = HintThoughtDone(); });
+            CtrlKey('s');
+            QVERIFY(during.Ran());
+            QVERIFY2(doneDuringShuffle, "the work on the board before the start still runs during its shuffle");
+        }
     }
 
     void theSizePanelKeepsTheLetters_data()

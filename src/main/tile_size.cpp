@@ -2,6 +2,7 @@
 #include "main/accessible.h"
 #include "main/board_guard.h"
 #include "main/form1.h"
+#include "main/hint.h"
 #include "main/tiles.h"
 #include "toolkit/conversion.h"
 #include "window_fit.h"
@@ -75,6 +76,7 @@ void CutBoardAtNewSize()
     HideTilesOutsideBoard();
     KeepCornerPiece();
     BoardCellsChanged();
+    ThinkAhead();
 }
 
 void CloseSizePanel(TForm1& form)

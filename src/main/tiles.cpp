@@ -4,6 +4,7 @@
 #include "main/accessible.h"
 #include "main/board_guard.h"
 #include "main/form1.h"
+#include "main/hint.h"
 #include "toolkit/accessibility.h"
 #include "toolkit/application.h"
 #include "window_fit.h"
@@ -162,6 +163,8 @@ void TForm1::BuildBoard()
     ShuffleMoves = 5;
     SetHeight(WindowHeight(PanelFit(RowCount), THeightFit::BoardBuilt));
     KeepCornerPiece();
+    // What the hint was working out for the board before is of no use now.
+    ThinkAhead();
 }
 
 void RestoreHomeOrder()
@@ -170,6 +173,7 @@ void RestoreHomeOrder()
     if (RowCount == 0) return;
     ForEachTile([](TMyImg*, int r, int c) { CutCell(r, c); });
     KeepCornerPiece();
+    ThinkAhead();
 }
 
 void TForm1::ReStartClick()
