@@ -33,9 +33,10 @@ std::uint8_t HintDirection();
 
 // Starts working out the way home from the board as it stands, off the user-interface thread,
 // so that a key pressed later finds it ready and proven however hard the board: the game calls
-// this whenever the board comes to rest for the player. Only on a shape whose pattern tables
-// are ready or shipped (it never builds them), and never while a test replays a seed. Any
-// other board stops the work on the last one.
+// this whenever the board comes to rest for the player, and whenever it puts a board back home
+// or builds a new one. Only on a shape whose pattern tables are ready or shipped (it never
+// builds them), and never while a test replays a seed. Any other board, home included, stops
+// the work on the last one.
 void ThinkAhead();
 
 // Whether the work ThinkAhead started on the board as it stands has ended (or none was
