@@ -1,9 +1,10 @@
 // The solver's tables between threads, for tests/tsan_check.sh to run under ThreadSanitizer:
 // first one shape's tables built on a worker while this thread solves that shape, up to a
-// solve with them; then one thread builds the tables of shape after shape, as the hint's
-// worker does, while this one solves with whatever tables are ready, drops them, asks for
-// another shape, and saves and reads them as files. Every answer is checked; the sanitizer
-// reports any race.
+// solve with them; then the hint's work ahead, a search on a worker stopped by a flag while
+// this thread solves the same board; then one thread builds the tables of shape after shape,
+// as the hint's worker does, while this one solves with whatever tables are ready, drops them,
+// asks for another shape, and saves and reads them as files. Every answer is checked; the
+// sanitizer reports any race.
 //   tsan_driver DIR        DIR: a folder for the table files
 #include <atomic>
 #include <cstdio>
@@ -76,6 +77,43 @@ int main(int argc, char** argv)
         }
         builder.join();
         std::printf("the hand-off: %lld solves beside the build, then one with its tables\n", beside);
+        solver::DropTables();
+    }
+
+    // The hint's work ahead: a worker solves the board the player looks at, with a flag that
+    // stops it, while this thread's key solves the same board with the same tables; then the
+    // next board stops the work, as a move does. Half way, this thread lets the tables go and
+    // builds them again while a worker still searches with them.
+    {
+        Check(solver::BuildTables(4, 3), "4 x 3's tables built");
+        int stopped = 0;
+        for (int board = 0; board < 60; ++board) {
+            const solver::TPuzzle p = scrambled(4, 3);
+            std::atomic<bool> stop{false};
+            solver::TSolution ahead;
+            std::thread work([&] {
+                solver::TRequest request;
+                request.puzzle = p;
+                request.cancel = &stop;
+                ahead = solver::Solve(request);
+            });
+            solver::TRequest key;
+            key.puzzle = p;
+            key.deadline = solver::DeadlineIn(40);
+            const solver::TSolution own = solver::Solve(key);
+            Check(own.Ok() && LeadsHome(p, own.moves), "the key's way home beside the work ahead");
+            if (board == 30) {
+                solver::DropTables();
+                Check(solver::BuildTables(4, 3), "4 x 3's tables built again beside the work ahead");
+            }
+            stop = true;
+            work.join();
+            stopped += !ahead.shortest;
+            Check(ahead.Ok() && LeadsHome(p, ahead.moves), "the work ahead's way home, stopped or not");
+            Check(!ahead.shortest || !own.shortest || ahead.moves.size() == own.moves.size(),
+                  "two proofs of one board agree on its length");
+        }
+        std::printf("the work ahead: 60 boards, %d stopped before their proof\n", stopped);
         solver::DropTables();
     }
 
