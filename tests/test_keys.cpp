@@ -125,6 +125,23 @@ void PressKeys(const QString& keys)
     }
 }
 
+// Another tile size, as a player sets it in the size panel.
+void ChooseTileSize(int size)
+{
+    CtrlKey('d');
+    Form1->Edit1->SetText(QString::number(size));
+    Form1->Button1Click();
+    QCOMPARE(int(TileSize), size);
+}
+
+// Another picture, a bitmap of 160 x 160 written at `path`, as a player opens it.
+void ChoosePicture(const QString& path)
+{
+    ModalAnswer choose(ChooseFile(WriteBitmap(path, 160, 160)));
+    CtrlKey('c');
+    QVERIFY(choose.Ran());
+}
+
 // Reaches the board from home by the line-by-line way from it played backwards (each of its
 // slides reversed moves the blank the way that slide moves a tile), the last move by its arrow
 // key, as a player makes it; `way` is that line-by-line way.
@@ -518,17 +535,11 @@ private slots:
             QVERIFY(BoardSolved());
             QVERIFY2(HintThoughtDone(), "the work on the board before the restart still runs");
         } else if (what == QLatin1String("tile size")) {
-            CtrlKey('d');
-            Form1->Edit1->SetText(QStringLiteral("40"));
-            Form1->Button1Click();
-            QCOMPARE(int(TileSize), 40);
+            ChooseTileSize(40);
             QVERIFY2(HintThoughtDone(), "the work on the board before the new tile size still runs");
         } else if (what == QLatin1String("picture")) {
             QTemporaryDir dir;
-            const QString file = WriteBitmap(dir.filePath(QStringLiteral("picture.bmp")), 160, 160);
-            ModalAnswer choose(ChooseFile(file));
-            CtrlKey('c');
-            QVERIFY(choose.Ran());
+            ChoosePicture(dir.filePath(QStringLiteral("picture.bmp")));
             QVERIFY2(HintThoughtDone(), "the work on the board before the new picture still runs");
         } else {
             bool doneDuringShuffle = false;
@@ -1009,16 +1020,10 @@ private slots:
             PressKeys(QStringLiteral("^<^"));  // the way back, the walk's included
             QVERIFY(close.Ran());
         } else if (what == QLatin1String("tile size")) {
-            CtrlKey('d');
-            Form1->Edit1->SetText(QStringLiteral("40"));
-            Form1->Button1Click();
-            QCOMPARE(int(TileSize), 40);
+            ChooseTileSize(40);
             EmptyCorner();
         } else {
-            const QString file = WriteBitmap(QDir::temp().filePath(QStringLiteral("jogak-undo.bmp")), 160, 160);
-            ModalAnswer choose(ChooseFile(file));
-            CtrlKey('c');
-            QVERIFY(choose.Ran());
+            ChoosePicture(QDir::temp().filePath(QStringLiteral("jogak-undo.bmp")));
             PlayFromHome();
         }
         QCOMPARE(int(BoardGuard.History().ToUndo()), 0);

@@ -171,10 +171,21 @@ private:
 };
 TThinker thinker;
 
-// Whether the plan is a proven way from this board, with a move left.
-bool PlanProvenFrom(const solver::TPuzzle& board)
+// Whether the plan has a move left from this board, and whether it is a proven way from there.
+bool PlanFrom(const solver::TPuzzle& board) { return plan.next < plan.moves.size() && SamePuzzle(plan.from, board); }
+bool PlanProvenFrom(const solver::TPuzzle& board) { return plan.shortest && PlanFrom(board); }
+
+// What the key and the work ahead search from this board: the game's way back and, bounding
+// the search too, what is left of a way not proven from this very board. The answer is never
+// longer, so that every key brings the board a move nearer home; without it two keys' searches
+// could find ways that take turns, each undoing the other's first move.
+solver::TRequest RequestFrom(const solver::TPuzzle& board)
 {
-    return plan.shortest && plan.next < plan.moves.size() && SamePuzzle(plan.from, board);
+    solver::TRequest request;
+    request.puzzle = board;
+    request.wayBack = WayBack();
+    if (PlanFrom(board)) request.knownWay.assign(plan.moves.begin() + std::ptrdiff_t(plan.next), plan.moves.end());
+    return request;
 }
 
 }  // namespace
@@ -186,21 +197,12 @@ std::uint8_t HintDirection()
     const solver::TPuzzle now = PuzzleFromTables(Board, ColCount, RowCount);
     if (solver::IsHome(now)) return board::DirNone;
     if (nodeBudget == 0) tableBuilder.Want(now.columns, now.rows);
-    const bool planHolds = plan.next < plan.moves.size() && SamePuzzle(plan.from, now) &&
-                           (plan.shortest || !solver::ShapeHasTables(now.columns, now.rows));
+    const bool planHolds = PlanProvenFrom(now) || (PlanFrom(now) && !solver::ShapeHasTables(now.columns, now.rows));
     solver::TMoves thought;
     if (!planHolds && nodeBudget == 0 && thinker.Proven(now, thought)) {
         plan = {now, thought, 0, true};
     } else if (!planHolds) {
-        solver::TRequest request;
-        request.puzzle = now;
-        request.wayBack = WayBack();
-        // What is left of a way not proven from this very board bounds the search too: the
-        // answer is never longer, so that every key brings the board a move nearer home.
-        // Without it two keys' searches could find ways that take turns, each undoing the
-        // other's first move.
-        if (plan.next < plan.moves.size() && SamePuzzle(plan.from, now))
-            request.knownWay.assign(plan.moves.begin() + std::ptrdiff_t(plan.next), plan.moves.end());
+        solver::TRequest request = RequestFrom(now);
         if (nodeBudget == 0) {
             request.deadline = deadline;
         } else {
@@ -235,11 +237,7 @@ void ThinkAhead()
         thinker.Stop();
         return;
     }
-    solver::TRequest request;
-    request.puzzle = now;
-    request.wayBack = WayBack();
-    if (plan.next < plan.moves.size() && SamePuzzle(plan.from, now))
-        request.knownWay.assign(plan.moves.begin() + std::ptrdiff_t(plan.next), plan.moves.end());
+    solver::TRequest request = RequestFrom(now);
     request.deadline = solver::DeadlineIn(kThinkAheadMs);
     thinker.Start(std::move(request));
 }
