@@ -439,9 +439,8 @@ void BudgetsAnswerWithTheBestKnown()
 // of the two once their detours are cut, whichever of the two that is. The shorter is a walk's
 // way back after three rounds of a 2 x 2 block, which bring the board back where it was: cut,
 // it is the walk's way back alone, where taking out the moves that undo each other leaves
-// the rounds in. The other is
-// the way of a search stopped at once, longer than that. On 12 x 9, where a search stopped at
-// its first poll finds no way of its own.
+// the rounds in. The other is the way of a search stopped at once, longer than that. On
+// 12 x 9, where a search stopped at its first poll finds no way of its own.
 void TheShorterOfTwoKnownWaysBounds()
 {
     std::mt19937 random(27);

@@ -11,8 +11,8 @@
 //     for the shape (when ShapeHasTables), so that later keys search with them;
 //   - an answer that says `shortest` serves the following keys too: whatever is left of a
 //     shortest way after its first moves is a shortest way from where they lead;
-//   - one that does not is the best way the search knew; passed as the way back of the next
-//     key's request, what is left of it keeps every key a move nearer home.
+//   - one that does not is the best way the search knew; passed as the next key's known way
+//     (TRequest::knownWay), what is left of it keeps every key a move nearer home.
 #pragma once
 
 #include <atomic>
